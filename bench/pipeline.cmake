@@ -1,0 +1,2 @@
+# Benchmarks of pipeline.
+list(APPEND ZEMRIK_BENCH_SOURCES)

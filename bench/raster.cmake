@@ -1,0 +1,2 @@
+# Benchmarks of raster.
+list(APPEND ZEMRIK_BENCH_SOURCES)

@@ -1,0 +1,2 @@
+# Benchmarks of scenes.
+list(APPEND ZEMRIK_BENCH_SOURCES)

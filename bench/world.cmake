@@ -1,0 +1,2 @@
+# Benchmarks of world.
+list(APPEND ZEMRIK_BENCH_SOURCES)

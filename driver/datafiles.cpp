@@ -1,0 +1,91 @@
+// Finding and reading the program's data files.
+#include "driver/datafiles.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+static std::string programFolder;
+
+void setProgramFolder(std::string folder) { programFolder = std::move(folder); }
+
+// Finds part inside dir by name, ignoring letter case; the exact spelling wins when it exists.
+static bool findIgnoringCase(const fs::path& dir, const std::string& part, fs::path& found) {
+    std::error_code ec;
+    if (fs::exists(dir / part, ec)) {
+        found = dir / part;
+        return true;
+    }
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (strcasecmp(name.c_str(), part.c_str()) == 0) {
+            found = it->path();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Resolves a relative slash-separated name below base, one part at a time, ignoring case.
+static bool resolveBelow(const fs::path& base, const std::string& name, fs::path& out) {
+    fs::path at = base;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (!part.empty() && !findIgnoringCase(at, part, at)) return false;
+        start = end + 1;
+    }
+    out = at;
+    return true;
+}
+
+std::string dataPath(std::string_view name) {
+    std::string native(name);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    if (!native.empty() && native.front() == '/') return native;
+    std::error_code ec;
+    fs::path base = ".";
+    if (!fs::is_directory("data", ec) && !programFolder.empty()) base = programFolder;
+    fs::path found;
+    if (resolveBelow(base, native, found)) return found.lexically_normal().string();
+    return (base / native).lexically_normal().string();
+}
+
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::size_t maxBytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        std::fclose(file);
+        error = path + ": not a regular file";
+        return false;
+    }
+    if (size > maxBytes) {
+        std::fclose(file);
+        error = path + ": file too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (got != bytes.size()) {
+        error = path + ": read error";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,1 @@
+# Fuzz targets of image/: zemrik_fuzzer(name source.cpp)

@@ -1,0 +1,1 @@
+# Fuzz targets of world/: zemrik_fuzzer(name source.cpp)

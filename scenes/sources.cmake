@@ -1,0 +1,2 @@
+# Sources of scenes/ that go into zemrik_core.
+list(APPEND ZEMRIK_CORE_SOURCES)

@@ -1,0 +1,2 @@
+# Test sources of tests/datagen/.
+list(APPEND ZEMRIK_TEST_SOURCES)

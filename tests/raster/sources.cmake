@@ -1,0 +1,2 @@
+# Test sources of tests/raster/.
+list(APPEND ZEMRIK_TEST_SOURCES)
