@@ -1,2 +1,3 @@
 # Test sources of tests/driver/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  driver/datafiles_test.cpp)
