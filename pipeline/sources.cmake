@@ -1,2 +1,5 @@
 # Sources of pipeline/ that go into zemrik_core.
-list(APPEND ZEMRIK_CORE_SOURCES)
+list(APPEND ZEMRIK_CORE_SOURCES
+  pipeline/vector.cpp
+  pipeline/frustum.cpp
+)
