@@ -1,2 +1,4 @@
 # Sources of world/ that go into zemrik_core.
-list(APPEND ZEMRIK_CORE_SOURCES)
+list(APPEND ZEMRIK_CORE_SOURCES
+  world/world.cpp
+)
