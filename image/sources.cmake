@@ -1,2 +1,3 @@
 # Sources of image/ that go into zemrik_core.
-list(APPEND ZEMRIK_CORE_SOURCES)
+list(APPEND ZEMRIK_CORE_SOURCES
+  image/pcx.cpp)

@@ -1,2 +1,3 @@
 # Test sources of tests/image/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  image/pcx_test.cpp)
