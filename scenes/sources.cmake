@@ -1,2 +1,8 @@
 # Sources of scenes/ that go into zemrik_core.
-list(APPEND ZEMRIK_CORE_SOURCES)
+list(APPEND ZEMRIK_CORE_SOURCES
+  scenes/backdrop.cpp
+  scenes/blend.cpp
+  scenes/intro.cpp
+  scenes/kernels.cpp
+  scenes/picture.cpp
+  scenes/story.cpp)

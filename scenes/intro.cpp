@@ -1,0 +1,129 @@
+// The intro: six pictures cycled backwards ten times a second under a matte-blended overlay.
+#include "scenes/intro.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "driver/datafiles.h"
+#include "scenes/kernels.h"
+#include "scenes/picture.h"
+
+namespace {
+
+constexpr std::array<const char*, 6> kCycleFiles{"data\\cycle1.pcx", "data\\cycle2.pcx", "data\\cycle3.pcx",
+                                                 "data\\cycle4.pcx", "data\\cycle5.pcx", "data\\cycle6.pcx"};
+
+struct OverlayPlan {
+    const char* colourFile;
+    const char* matteFile;
+    int x, y;
+};
+constexpr std::array<OverlayPlan, 2> kOverlayPlans{{
+    {"data\\voorjou2.pcx", "data\\voorjoua.pcx", 0, 146},
+    {"data\\mervillogo.pcx", "data\\mervillogoa.pcx", 160, 62},
+}};
+
+constexpr double kLogoTime = 8.8;  // seconds of music time: overlay 2 from here on
+
+}  // namespace
+
+static std::array<std::vector<std::uint32_t>, 6> introFrames;  // 640x360 view pixels each
+static std::array<IntroOverlay, 2> overlays;
+static int introFrameIndex = 0;
+
+static LoadStatus loadOverlay(const OverlayPlan& plan, IntroOverlay& overlay) {
+    PcxImage colour;
+    LoadStatus status = loadPicture(plan.colourFile, 24, colour);
+    if (!status) return status;
+    PcxImage matte;
+    status = loadPicture(plan.matteFile, 8, matte);
+    if (!status) return status;
+    if (matte.width != colour.width || matte.height != colour.height) {
+        return LoadStatus::failure(dataPath(plan.matteFile) + ": matte is " + std::to_string(matte.width) + "x" +
+                                   std::to_string(matte.height) + " but its colour picture " +
+                                   std::to_string(colour.width) + "x" + std::to_string(colour.height));
+    }
+    if (plan.x + matte.width > kViewWidth || plan.y + matte.height > kViewHeight) {
+        return LoadStatus::failure(dataPath(plan.matteFile) + ": overlay of " + std::to_string(matte.width) + "x" +
+                                   std::to_string(matte.height) + " at (" + std::to_string(plan.x) + ", " +
+                                   std::to_string(plan.y) + ") reaches outside the 640x360 view");
+    }
+    overlay.x = plan.x;
+    overlay.y = plan.y;
+    overlay.width = matte.width;
+    overlay.height = matte.height;
+    overlay.colour = toViewPixels(colour);
+    matte.pixels.resize(static_cast<std::size_t>(matte.width) * static_cast<std::size_t>(matte.height));
+    overlay.matte = std::move(matte.pixels);
+    return LoadStatus::success();
+}
+
+// Everything is decoded into locals first, so a failed load leaves the scene as it was.
+LoadStatus loadIntro() {
+    std::array<std::vector<std::uint32_t>, 6> frames;
+    for (std::size_t i = 0; i < kCycleFiles.size(); ++i) {
+        PcxImage image;
+        LoadStatus status = loadPicture(kCycleFiles[i], 24, image);
+        if (!status) return status;
+        if (image.width != kViewWidth || image.height != kViewHeight) {
+            return LoadStatus::failure(dataPath(kCycleFiles[i]) + ": picture is " + std::to_string(image.width) + "x" +
+                                       std::to_string(image.height) + ", expected 640x360");
+        }
+        frames[i] = toViewPixels(image);
+    }
+    std::array<IntroOverlay, 2> loaded;
+    for (std::size_t i = 0; i < kOverlayPlans.size(); ++i) {
+        LoadStatus status = loadOverlay(kOverlayPlans[i], loaded[i]);
+        if (!status) return status;
+    }
+    introFrames = std::move(frames);
+    overlays = std::move(loaded);
+    return LoadStatus::success();
+}
+
+void resetIntro() {
+    introFrameIndex = 0;
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+        overlays[i].x = kOverlayPlans[i].x;
+        overlays[i].y = kOverlayPlans[i].y;
+    }
+}
+
+int introPictureIndex(MusicClock t) {
+    if (!std::isfinite(t)) return 5;
+    // fmod keeps the dividend's sign like the integer %; the times that occur are never
+    // negative, and a negative one still wraps into 0..5.
+    const int index = 5 - static_cast<int>(std::fmod(std::trunc(t * 10.0), 6.0));
+    return index > 5 ? index - 6 : index;
+}
+
+int currentIntroPicture() {
+    return introFrameIndex;
+}
+
+const IntroOverlay& introOverlay(int number) {
+    return overlays[number == 2 ? 1 : 0];
+}
+
+void blendOverlay(ViewBuffer view, const IntroOverlay& overlay) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(overlay.width, 0)) * static_cast<std::size_t>(std::max(overlay.height, 0));
+    ViewClip clip;
+    if (overlay.colour.size() < count || overlay.matte.size() < count ||
+        !clipToView(overlay.x, overlay.y, overlay.width, overlay.height, clip)) {
+        return;
+    }
+    activeKernels().blendRect(view + clip.top * kViewWidth + clip.left, kViewWidth,
+                              overlay.colour.data() + clip.sourceOffset, overlay.matte.data() + clip.sourceOffset,
+                              overlay.width, clip.width, clip.height);
+}
+
+void renderIntro(ViewBuffer view, MusicClock t) {
+    introFrameIndex = introPictureIndex(t);
+    const std::vector<std::uint32_t>& picture = introFrames[static_cast<std::size_t>(introFrameIndex)];
+    if (picture.size() == static_cast<std::size_t>(kViewPixels)) std::memcpy(view, picture.data(), kViewBytes);
+    blendOverlay(view, t < kLogoTime ? overlays[0] : overlays[1]);
+}

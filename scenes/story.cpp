@@ -1,0 +1,110 @@
+// The story: greyscale sprites multiplied onto the colour-cycled backdrop, in timed stages.
+#include "scenes/story.h"
+
+#include <string>
+
+#include "driver/datafiles.h"
+#include "scenes/backdrop.h"
+#include "scenes/kernels.h"
+#include "scenes/picture.h"
+
+static constexpr const char* kBackdropFile = "data\\disco2.pcx";
+
+static std::array<StorySprite, kStorySpriteCount> storySprites{{
+    {"data\\toverstok.pcx", {}, 0, 0, 20, 20},
+    {"data\\pijl1.pcx", {}, 0, 0, 200, 60},
+    {"data\\bezemride.pcx", {}, 0, 0, 300, 20},
+    {"data\\pijl2.pcx", {}, 0, 0, 450, 160},
+    {"data\\galg.pcx", {}, 0, 0, 500, 150},
+    {"data\\handweg.pcx", {}, 0, 0, 400, 20},
+    {"data\\pijl3.pcx", {}, 0, 0, 250, 80},
+    {"data\\guillo.pcx", {}, 0, 0, 20, 150},
+    {"data\\reet.pcx", {}, 0, 0, 178, 30},
+    {"data\\story1.pcx", {}, 0, 0, 20, 180},
+    {"data\\story2.pcx", {}, 0, 0, 220, 180},
+    {"data\\story3.pcx", {}, 0, 0, 100, 280},
+    {"data\\story4.pcx", {}, 0, 0, 250, 230},
+    {"data\\story5.pcx", {}, 0, 0, 200, 280},
+    {"data\\story6.pcx", {}, 0, 0, 250, 20},
+}};
+
+const std::array<StoryStage, kStoryStageCount> storyStages{{
+    {1, {0}, 15.0},
+    {2, {0, 9}, 20.7},
+    {4, {0, 1, 2, 10}, 24.7},
+    {6, {0, 1, 2, 3, 4, 11}, 28.649},
+    {2, {5, 12}, 32.58},
+    {4, {5, 6, 7, 13}, 36.58},
+    {2, {8, 14}, 50.3},
+    {0, {}, 100.0},
+}};
+
+static std::vector<std::uint8_t> storyBackdrop;  // kViewPixels values once loaded
+static int storyStageIndex = 0;
+
+// Everything is decoded into locals first, so a failed load leaves the scene as it was.
+LoadStatus loadStory() {
+    std::array<PcxImage, kStorySpriteCount> images;
+    for (int i = 0; i < kStorySpriteCount; ++i) {
+        const StorySprite& sprite = storySprites[i];
+        LoadStatus status = loadPicture(sprite.fileName, 8, images[i]);
+        if (!status) return status;
+        const PcxImage& image = images[i];
+        if (sprite.x + image.width > kViewWidth || sprite.y + image.height > kViewHeight) {
+            return LoadStatus::failure(dataPath(sprite.fileName) + ": sprite of " + std::to_string(image.width) + "x" +
+                                       std::to_string(image.height) + " at (" + std::to_string(sprite.x) + ", " +
+                                       std::to_string(sprite.y) + ") reaches outside the 640x360 view");
+        }
+    }
+    std::vector<std::uint8_t> backdrop;
+    LoadStatus status = loadBackdrop(kBackdropFile, backdrop);
+    if (!status) return status;
+
+    for (int i = 0; i < kStorySpriteCount; ++i) {
+        StorySprite& sprite = storySprites[i];
+        PcxImage& image = images[i];
+        image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+        sprite.pixels = std::move(image.pixels);
+        sprite.width = image.width;
+        sprite.height = image.height;
+    }
+    storyBackdrop = std::move(backdrop);
+    return LoadStatus::success();
+}
+
+const StorySprite& storySprite(int index) {
+    return storySprites[static_cast<std::size_t>(index)];
+}
+
+void resetStoryStage() {
+    storyStageIndex = 0;
+}
+
+int currentStoryStage() {
+    return storyStageIndex;
+}
+
+void multiplySprite(ViewBuffer view, const StorySprite& sprite) {
+    const std::size_t count = static_cast<std::size_t>(sprite.width > 0 ? sprite.width : 0) *
+                              static_cast<std::size_t>(sprite.height > 0 ? sprite.height : 0);
+    ViewClip clip;
+    if (sprite.pixels.size() < count || !clipToView(sprite.x, sprite.y, sprite.width, sprite.height, clip)) return;
+    activeKernels().multiplyRect(view + clip.top * kViewWidth + clip.left, kViewWidth,
+                                 sprite.pixels.data() + clip.sourceOffset, sprite.width, clip.width, clip.height);
+}
+
+void drawStorySprites(ViewBuffer view) {
+    const StoryStage& stage = storyStages[static_cast<std::size_t>(storyStageIndex)];
+    for (int i = 0; i < stage.count; ++i)
+        multiplySprite(view, storySprites[static_cast<std::size_t>(stage.sprites[i])]);
+}
+
+void renderStory(ViewBuffer view, MusicClock t) {
+    storyShift = colourShift(t, 1.0);
+    // One stage per frame at most, and never past the last row.
+    if (storyStageIndex + 1 < kStoryStageCount && storyStages[storyStageIndex].endTime <= t) ++storyStageIndex;
+    if (storyBackdrop.size() == static_cast<std::size_t>(kViewPixels)) {
+        drawBackdrop(view, storyBackdrop.data(), storyShift, storyCycleColours);
+    }
+    drawStorySprites(view);
+}
