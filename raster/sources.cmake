@@ -1,2 +1,4 @@
 # Sources of raster/ that go into zemrik_core.
-list(APPEND ZEMRIK_CORE_SOURCES)
+list(APPEND ZEMRIK_CORE_SOURCES
+  raster/fill.cpp
+)

@@ -1,2 +1,6 @@
 # Test sources of tests/raster/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  raster/fixed_test.cpp
+  raster/fill_test.cpp
+  raster/fill_walk_test.cpp
+)

@@ -1,0 +1,133 @@
+// The polygon dispatch, the fan, and the flat and textured span loops on top of the shared walk.
+#include "raster/fill.h"
+
+#include <cstring>
+
+#include "raster/walk.h"
+
+namespace {
+
+std::uint32_t* viewRow(ViewBuffer view, std::int32_t row) {
+    return view + static_cast<std::ptrdiff_t>(row) * kViewWidth;
+}
+
+// One pixel per store: the reference.
+struct FlatSpanPlain {
+    ViewBuffer view;
+    std::uint32_t colour;
+    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16*, const Fixed16*) const {
+        std::uint32_t* pixels = viewRow(view, row);
+        for (std::int32_t x = xl; x < xr; ++x) pixels[x] = colour;
+    }
+};
+
+// Two pixels per 64-bit store, after a single pixel when the count is odd.
+struct FlatSpanFast {
+    ViewBuffer view;
+    std::uint64_t pair;
+    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16*, const Fixed16*) const {
+        std::uint32_t* pixel = viewRow(view, row) + xl;
+        std::int32_t count = xr - xl;
+        if (count & 1) {
+            *pixel++ = static_cast<std::uint32_t>(pair);
+        }
+        for (count >>= 1; count > 0; --count, pixel += 2) std::memcpy(pixel, &pair, sizeof pair);
+    }
+};
+
+// u and v run as unsigned 32-bit values so that they wrap like the texture does.
+struct TexturedSpanPlain {
+    ViewBuffer view;
+    const std::uint32_t* texture;
+    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
+                    const Fixed16* gradient) const {
+        std::uint32_t* pixels = viewRow(view, row);
+        Fixed16 u = start[0];
+        Fixed16 v = start[1];
+        for (std::int32_t x = xl; x < xr; ++x) {
+            pixels[x] = texture[texelIndex(u, v)];
+            u = fxAdd(u, gradient[0]);
+            v = fxAdd(v, gradient[1]);
+        }
+    }
+};
+
+struct TexturedSpanFast {
+    ViewBuffer view;
+    const std::uint32_t* texture;
+    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
+                    const Fixed16* gradient) const {
+        std::uint32_t* pixel = viewRow(view, row) + xl;
+        std::uint32_t* const end = viewRow(view, row) + xr;
+        std::uint32_t u = static_cast<std::uint32_t>(start[0]);
+        std::uint32_t v = static_cast<std::uint32_t>(start[1]);
+        const std::uint32_t du = static_cast<std::uint32_t>(gradient[0]);
+        const std::uint32_t dv = static_cast<std::uint32_t>(gradient[1]);
+        const std::uint32_t* const texels = texture;
+        // (v >> 16) << 8 is (v >> 8) with its low byte cleared.
+        while (pixel != end) {
+            *pixel++ = texels[((u >> 16) + ((v >> 8) & 0xffffff00u)) & 0xffffu];
+            u += du;
+            v += dv;
+        }
+    }
+};
+
+void drawFlatFan(const PolygonRecord& record, ViewBuffer view) {
+    const int n = record.vertexCount;
+    if (n < 3 || n > kMaxPolygonVertices) return;
+    const ScreenVertex* v = record.vertices;
+    for (int k = 1; k + 1 < n; ++k) {
+        const FlatTriangle triangle = {{v[0].x, v[0].y}, {v[k].x, v[k].y}, {v[k + 1].x, v[k + 1].y}};
+        fillFlatTriangle(triangle, record.colour, view);
+    }
+}
+
+void drawTexturedFan(const PolygonRecord& record, ViewBuffer view) {
+    const int n = record.vertexCount;
+    if (n < 3 || n > kMaxPolygonVertices || record.texture == nullptr) return;
+    const ScreenVertex* v = record.vertices;
+    for (int k = 1; k + 1 < n; ++k) {
+        const TexturedTriangle triangle = {{v[0].x, v[0].y, v[0].u, v[0].v},
+                                           {v[k].x, v[k].y, v[k].u, v[k].v},
+                                           {v[k + 1].x, v[k + 1].y, v[k + 1].u, v[k + 1].v}};
+        fillTexturedTriangle(triangle, record.texture, view);
+    }
+}
+
+}  // namespace
+
+const PolygonFiller polygonFillers[kPolygonFillerSlots] = {
+    nullptr, nullptr, nullptr, nullptr, drawFlatFan, nullptr, nullptr, drawTexturedFan, nullptr,
+};
+
+void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {
+    const std::uint64_t pair = (static_cast<std::uint64_t>(colour) << 32) | colour;
+    walkTriangle<WalkBounds::kClampToView>(triangle, FlatSpanFast{view, pair});
+}
+
+void fillTexturedTriangle(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view) {
+    if (texture == nullptr) return;
+    walkTriangle<WalkBounds::kClampToView>(triangle, TexturedSpanFast{view, texture});
+}
+
+void fillFlatTriangleReference(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {
+    walkTriangle<WalkBounds::kClampToView>(triangle, FlatSpanPlain{view, colour});
+}
+
+void fillTexturedTriangleReference(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view) {
+    if (texture == nullptr) return;
+    walkTriangle<WalkBounds::kClampToView>(triangle, TexturedSpanPlain{view, texture});
+}
+
+void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, ViewBuffer view,
+                     std::uint32_t count, std::size_t recordSize) {
+    const unsigned char* const base = reinterpret_cast<const unsigned char*>(polygons);
+    for (std::uint32_t i = count; i-- > 0;) {
+        const std::size_t index = sortedIndices[i] >> 16;
+        const PolygonRecord& record = *reinterpret_cast<const PolygonRecord*>(base + index * recordSize);
+        const std::int32_t type = record.type;
+        if (type < 0 || type >= kPolygonFillerSlots) continue;
+        if (const PolygonFiller filler = polygonFillers[type]) filler(record, view);
+    }
+}
