@@ -1,10 +1,74 @@
-// zemrik-datagen: writes every file of the data pack into the folder it is given.
+// zemrik-datagen: writes every file of the data pack into the folder it is given, the same bytes on every run.
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
-int main(int argc, char**) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zemrik-datagen DIR\n");
-        return 2;
+#include "pack.h"
+
+namespace {
+
+using datagen::Bytes;
+using datagen::Picture;
+using datagen::PictureKind;
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "zemrik-datagen: cannot write %s\n", path.c_str());
+        return false;
     }
-    return 0;
+    return true;
+}
+
+Bytes encodePicture(const Picture& picture) {
+    std::uint8_t palette[768];
+    switch (picture.kind) {
+        case PictureKind::Colour:
+            return datagen::encodePcx24(picture.colour);
+        case PictureKind::Texture:
+            return datagen::encodeTga(picture.colour);
+        case PictureKind::Backdrop:
+            datagen::cyclePalette(palette);
+            break;
+        case PictureKind::Matte:
+        case PictureKind::Sprite:
+            datagen::greyPalette(palette);
+            break;
+    }
+    return datagen::encodePcx8(picture.grey, palette);
+}
+
+std::vector<Picture> allPictures() {
+    std::vector<Picture> pictures = datagen::makeIntroPictures();
+    for (auto& p : datagen::makeStoryPictures()) pictures.push_back(std::move(p));
+    pictures.push_back(datagen::makeCreditsBackdrop());
+    for (auto& p : datagen::makeTextures()) pictures.push_back(std::move(p));
+    return pictures;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: zemrik-datagen DIR                    write the data pack into DIR\n"
+                 "       zemrik-datagen --contact-sheet FILE.png  draw every picture of the pack on one sheet\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
+        return datagen::writeContactSheet(allPictures(), argv[2]) ? 0 : 1;
+    }
+    if (argc != 2 || argv[1][0] == '-') return usage();
+    const std::string dir = argv[1];
+    bool ok = true;
+    for (const Picture& picture : allPictures())
+        ok = writeFile(dir + "/" + picture.fileName, encodePicture(picture)) && ok;
+    ok = writeFile(dir + "/creds.3ds", datagen::makeCreditsScene()) && ok;
+    ok = writeFile(dir + "/tune.mp3", datagen::makeTune()) && ok;
+    return ok ? 0 : 1;
 }
