@@ -40,6 +40,8 @@ static_assert(offsetof(PolygonRecord, type) == 168);
 static_assert(offsetof(PolygonRecord, vertexCount) == 172);
 static_assert(offsetof(PolygonRecord, texture) == 176);
 static_assert(offsetof(PolygonRecord, palette) == 176 + sizeof(void*));
+// 184 bytes where pointers are 4 bytes wide; 192 here. The fillers take sizeof(PolygonRecord) as the stride.
+static_assert(sizeof(PolygonRecord) == 176 + 2 * sizeof(void*), "no padding after the pointers");
 
 constexpr int kTextureSize = 256;  // textures are 256 x 256 texels, texel (c, r) at r * 256 + c
 constexpr int kTextureTexels = kTextureSize * kTextureSize;
