@@ -1,2 +1,6 @@
 # Test sources of tests/world/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  world/world_test.cpp
+  world/meshprep_test.cpp
+  world/load3ds_test.cpp
+)

@@ -1,0 +1,98 @@
+// Texture names gathered over the registered worlds, their files loaded once and bound.
+#include "world/textures.h"
+
+#include "driver/datafiles.h"
+#include "pipeline/polygon.h"
+
+namespace {
+
+std::vector<World*> worldList;
+std::vector<std::string> nameTable;
+// One array per name; the materials point into them, so they are never resized once bound.
+std::vector<std::vector<std::uint32_t>> texelTable;
+
+// The largest texture file accepted: 4096 x 4096 pixels is far more than the 256 x 256 drawn.
+constexpr std::size_t kMaxTextureFileBytes = kTextureHeaderBytes + 3u * 4096u * 4096u;
+
+std::size_t findName(const std::string& name) {
+    for (std::size_t i = 0; i < nameTable.size(); ++i) {
+        if (nameTable[i] == name) return i;
+    }
+    return nameTable.size();
+}
+
+}  // namespace
+
+void initWorldList() {
+    worldList.clear();
+}
+
+void registerWorld(World* world) {
+    if (world) worldList.push_back(world);
+}
+
+void collectTextureNames() {
+    std::size_t textured = 0;
+    for (const World* world : worldList) {
+        for (const Material& material : world->materials) textured += material.hasTexture ? 1 : 0;
+    }
+    nameTable.clear();
+    nameTable.reserve(textured);
+    for (const World* world : worldList) {
+        for (const Material& material : world->materials) {
+            if (material.hasTexture && findName(material.textureName) == nameTable.size()) {
+                nameTable.push_back(material.textureName);
+            }
+        }
+    }
+}
+
+LoadStatus loadTextures(const std::string& folder) {
+    texelTable.assign(nameTable.size(), {});
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < nameTable.size(); ++i) {
+        const std::string path = dataPath(folder + nameTable[i]);
+        std::string error;
+        if (!readFileBytes(path, bytes, error, kMaxTextureFileBytes)) return LoadStatus::failure(error);
+        if (bytes.size() < kTextureHeaderBytes) {
+            return LoadStatus::failure(path + ": texture file shorter than its 18-byte header");
+        }
+        // Any one or two bytes after the last whole pixel are ignored.
+        const std::size_t count = (bytes.size() - kTextureHeaderBytes) / 3;
+        if (count < static_cast<std::size_t>(kTextureTexels)) {
+            return LoadStatus::failure(path + ": texture holds " + std::to_string(count) +
+                                       " pixels, 65536 (256 x 256) are needed");
+        }
+        std::vector<std::uint32_t>& texels = texelTable[i];
+        texels.resize(count);
+        const std::uint8_t* pixel = bytes.data() + kTextureHeaderBytes;
+        for (std::size_t t = 0; t < count; ++t, pixel += 3) {
+            texels[t] = static_cast<std::uint32_t>(pixel[0]) | static_cast<std::uint32_t>(pixel[1]) << 8 |
+                        static_cast<std::uint32_t>(pixel[2]) << 16;
+        }
+    }
+    // Only a world registered after collectTextureNames can miss its name; drawing it would read
+    // texels that were never loaded. Checked before anything is bound, so failure binds nothing.
+    for (const World* world : worldList) {
+        for (const Material& material : world->materials) {
+            if (material.hasTexture && findName(material.textureName) == nameTable.size()) {
+                return LoadStatus::failure("texture \"" + material.textureName + "\" of material \"" + material.name +
+                                           "\" was not collected before loading");
+            }
+        }
+    }
+    for (World* world : worldList) {
+        for (Material& material : world->materials) {
+            if (material.hasTexture) material.texturePixels = texelTable[findName(material.textureName)].data();
+        }
+    }
+    return LoadStatus::success();
+}
+
+const std::vector<std::string>& textureNames() {
+    return nameTable;
+}
+
+const std::vector<std::vector<std::uint32_t>>& textureTexels() {
+    return texelTable;
+}
