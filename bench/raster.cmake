@@ -1,2 +1,4 @@
 # Benchmarks of raster.
-list(APPEND ZEMRIK_BENCH_SOURCES)
+list(APPEND ZEMRIK_BENCH_SOURCES
+  raster_bench.cpp
+)

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/walk.h"
 
 namespace {
@@ -52,21 +56,54 @@ struct TexturedSpanPlain {
     }
 };
 
+// Four pixels at a time where SSE2 is there: the four texel indices are formed in one vector, the
+// texels fetched by plain loads and stored four at a time. The running u and v wrap exactly as the plain loop's do.
 struct TexturedSpanFast {
     ViewBuffer view;
     const std::uint32_t* texture;
     void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
                     const Fixed16* gradient) const {
         std::uint32_t* pixel = viewRow(view, row) + xl;
-        std::uint32_t* const end = viewRow(view, row) + xr;
+        std::int32_t count = xr - xl;
         std::uint32_t u = static_cast<std::uint32_t>(start[0]);
         std::uint32_t v = static_cast<std::uint32_t>(start[1]);
         const std::uint32_t du = static_cast<std::uint32_t>(gradient[0]);
         const std::uint32_t dv = static_cast<std::uint32_t>(gradient[1]);
         const std::uint32_t* const texels = texture;
-        // (v >> 16) << 8 is (v >> 8) with its low byte cleared.
-        while (pixel != end) {
-            *pixel++ = texels[((u >> 16) + ((v >> 8) & 0xffffff00u)) & 0xffffu];
+#if defined(__SSE2__)
+        if (count >= 4) {
+            __m128i u4 = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du), static_cast<int>(u + 2 * du),
+                                        static_cast<int>(u + 3 * du));
+            __m128i v4 = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv), static_cast<int>(v + 2 * dv),
+                                        static_cast<int>(v + 3 * dv));
+            const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
+            const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+            // (v >> 16) << 8 is (v >> 8) with its low byte cleared; the sum is taken modulo 65536.
+            const __m128i rowBits = _mm_set1_epi32(0xff00);
+            const __m128i indexBits = _mm_set1_epi32(0xffff);
+            do {
+                const __m128i rows = _mm_and_si128(_mm_srli_epi32(v4, 8), rowBits);
+                const __m128i index = _mm_and_si128(_mm_add_epi32(_mm_srli_epi32(u4, 16), rows), indexBits);
+                const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
+                const std::uint64_t high =
+                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+                const __m128i first = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[low & 0xffffffffu])),
+                                                         _mm_cvtsi32_si128(static_cast<int>(texels[low >> 32])));
+                const __m128i second =
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[high & 0xffffffffu])),
+                                       _mm_cvtsi32_si128(static_cast<int>(texels[high >> 32])));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_unpacklo_epi64(first, second));
+                pixel += 4;
+                u4 = _mm_add_epi32(u4, du4);
+                v4 = _mm_add_epi32(v4, dv4);
+                count -= 4;
+            } while (count >= 4);
+            u = static_cast<std::uint32_t>(_mm_cvtsi128_si32(u4));
+            v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v4));
+        }
+#endif
+        for (; count > 0; --count) {
+            *pixel++ = texels[((u >> 16) + ((v >> 8) & 0xff00u)) & 0xffffu];
             u += du;
             v += dv;
         }
