@@ -7,3 +7,9 @@
 LoadStatus loadCredits();
 void resetCredits();
 void renderCredits(ViewBuffer view, MusicClock t);
+
+class World;
+// The scene time (seconds since the first credits frame) that the last renderCredits passed to
+// the world, and the loaded world (null before a successful loadCredits); for tests and benches.
+float creditsSceneTime();
+const World* creditsLoadedWorld();

@@ -5,4 +5,5 @@ list(APPEND ZEMRIK_CORE_SOURCES
   scenes/intro.cpp
   scenes/kernels.cpp
   scenes/picture.cpp
-  scenes/story.cpp)
+  scenes/story.cpp
+  scenes/credits.cpp)

@@ -2,4 +2,8 @@
 list(APPEND ZEMRIK_TEST_SOURCES
   pipeline/vector_test.cpp
   pipeline/frustum_test.cpp
+  pipeline/keyframe_test.cpp
+  pipeline/camera_test.cpp
+  pipeline/clip_test.cpp
+  pipeline/build_test.cpp
 )

@@ -1,0 +1,222 @@
+// Per-frame polygon building: object culling, projection, back faces, clipping, flat shading,
+// and the two-pass radix depth sort before the records go to the fillers.
+#include "pipeline/build.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "pipeline/clip.h"
+#include "raster/fill.h"
+#include "world/world.h"
+
+const std::uint32_t* movieFrame = nullptr;
+const std::uint32_t* moviePalette = nullptr;
+
+namespace {
+
+// The materials of the world whose objects are being built (set per object).
+const Material* currentMaterials = nullptr;
+// The radix sort's digit counters, turned into output positions in place.
+std::uint32_t sortCounters[256];
+
+// The single-precision float nearest 1/3: the mean of three corner depths of an unclipped triangle.
+constexpr float kOneThird = 0.33333334f;
+
+// How one walk over the faces turns a front-facing triangle into a record.
+struct TriangleStyle {
+    std::int32_t type;  // kPolygonFlat, kPolygonTextured or kPolygonMovie
+    double uScale;      // texture coordinates 0..1 become texels 0..uScale
+    double vScale;
+    bool carriesUV;  // u and v are written (and clipped)
+    bool shaded;     // flat colour from the light
+    const std::uint32_t* texture;
+    const std::uint32_t* palette;
+};
+
+const Material& objectMaterial(const MeshObject& object) {
+    std::int32_t index = object.materialIndex;
+    // The loader keeps the index in range; an object built by hand falls back to the first material.
+    if (index < 0 || (object.world != nullptr && static_cast<std::size_t>(index) >= object.world->materials.size())) {
+        index = 0;
+    }
+    return currentMaterials[index];
+}
+
+bool faceInRange(const Face& face, std::uint32_t vertexCount) {
+    return static_cast<std::uint32_t>(face.a) < vertexCount && static_cast<std::uint32_t>(face.b) < vertexCount &&
+           static_cast<std::uint32_t>(face.c) < vertexCount;
+}
+
+std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
+                             const Vec3& lightDirection, const Material& material) {
+    const std::uint8_t planeMask = anyCornersOutside(object.cornerOutcodes);
+    const Vec3* projected = object.projectedVertices.data();
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < object.faceCount; ++i) {
+        const Face& face = object.faces[i];
+        if (!faceInRange(face, object.vertexCount)) continue;
+        const auto a = static_cast<std::uint32_t>(face.a);
+        const auto b = static_cast<std::uint32_t>(face.b);
+        const auto c = static_cast<std::uint32_t>(face.c);
+        const float uA = static_cast<float>(object.uvs[a].u * style.uScale);
+        const float uB = static_cast<float>(object.uvs[b].u * style.uScale);
+        const float uC = static_cast<float>(object.uvs[c].u * style.uScale);
+        const float vA = static_cast<float>(object.uvs[a].v * style.vScale);
+        const float vB = static_cast<float>(object.uvs[b].v * style.vScale);
+        const float vC = static_cast<float>(object.uvs[c].v * style.vScale);
+        if (!isFrontFacing(projected[a], projected[b], projected[c])) continue;
+
+        out->type = style.type;
+        if (planeMask != 0) {
+            if (style.carriesUV) {
+                setClipU(uA, uB, uC);
+                setClipV(vA, vB, vC);
+            }
+            if (!clipTriangle(object, i, *out, planeMask)) continue;  // out is reused
+        } else {
+            const Vec3* corners[3] = {&projected[a], &projected[b], &projected[c]};
+            for (int k = 0; k < 3; ++k) {
+                out->vertices[k].x = screenFixed(corners[k]->x, kViewWidth);
+                out->vertices[k].y = screenFixed(corners[k]->y, kViewHeight);
+            }
+            out->vertexCount = 3;
+            const double zSum = static_cast<double>(corners[0]->z) + corners[1]->z + corners[2]->z;
+            const std::int64_t depth = truncDepth(zSum * static_cast<double>(kOneThird));
+            out->depth =
+                depth > INT32_MAX ? INT32_MAX : (depth < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(depth));
+            if (style.carriesUV) {
+                out->vertices[0].u = texelFixed(uA);
+                out->vertices[1].u = texelFixed(uB);
+                out->vertices[2].u = texelFixed(uC);
+                out->vertices[0].v = texelFixed(vA);
+                out->vertices[1].v = texelFixed(vB);
+                out->vertices[2].v = texelFixed(vC);
+            }
+        }
+
+        if (style.shaded) {
+            float s = static_cast<float>((vecDot(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
+            if (s > 1.0f) s = 1.0f;
+            out->colour = scaleColour(material.red, material.green, material.blue, s);
+        } else {
+            out->texture = style.texture;
+            if (style.type == kPolygonMovie) out->palette = style.palette;
+        }
+        ++count;
+        ++out;
+    }
+    return count;
+}
+
+std::uint32_t scaleByte(std::uint8_t value, float s) {
+    const double scaled = static_cast<double>(value) * static_cast<double>(s);
+    // trunc toward zero, masked to 8 bits; a NaN scale gives 0.
+    if (!(scaled > -9.2e18 && scaled < 9.2e18)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(scaled)) & 0xffu;
+}
+
+}  // namespace
+
+bool allCornersOutside(const std::array<std::uint8_t, 8>& outcodes) {
+    std::uint8_t all = 31;
+    for (std::uint8_t code : outcodes) all &= code;
+    return all != 0;
+}
+
+std::uint8_t anyCornersOutside(const std::array<std::uint8_t, 8>& outcodes) {
+    std::uint8_t any = 0;
+    for (std::uint8_t code : outcodes) any |= code;
+    return any;
+}
+
+bool isFrontFacing(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const double d = (static_cast<double>(c.y) - b.y) * (static_cast<double>(c.x) - a.x) -
+                     (static_cast<double>(c.y) - a.y) * (static_cast<double>(c.x) - b.x);
+    return !(d >= 0.0);
+}
+
+std::uint32_t scaleColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue, float s) {
+    return (scaleByte(red, s) << 16) | (scaleByte(green, s) << 8) | scaleByte(blue, s);
+}
+
+std::uint32_t sortKey(std::int32_t depth, std::uint32_t index) {
+    const std::uint32_t limited =
+        depth < 0
+            ? 0u
+            : (static_cast<std::uint32_t>(depth) > kMaxSortDepth ? kMaxSortDepth : static_cast<std::uint32_t>(depth));
+    return limited + (index << 16);
+}
+
+void radixSortKeys(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count) {
+    for (int shift = 0; shift < 16; shift += 8) {
+        const std::uint32_t* from = keys;
+        for (std::uint32_t& counter : sortCounters) counter = 0;
+        for (std::uint32_t i = 0; i < count; ++i) ++sortCounters[(from[i] >> shift) & 0xffu];
+        std::uint32_t position = 0;
+        for (std::uint32_t& counter : sortCounters) {
+            const std::uint32_t n = counter;
+            counter = position;
+            position += n;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) out[sortCounters[(from[i] >> shift) & 0xffu]++] = from[i];
+        // After the low byte the keys take the first pass's order; the high byte's pass leaves it in out.
+        if (shift == 0) {
+            for (std::uint32_t i = 0; i < count; ++i) keys[i] = out[i];
+        }
+    }
+}
+
+void MeshObject::projectVertices() {
+    for (std::uint32_t i = 0; i < vertexCount; ++i) {
+        const Vec4& t = transformedVertices[i];
+        // No guard for z <= 0: such points only reach the facing test of triangles the clipper then cuts.
+        projectedVertices[i] = {static_cast<float>(t.x * kFocalLength / t.z + kViewCentreX),
+                                static_cast<float>(t.y * kFocalLength / t.z + kViewCentreY), t.z};
+    }
+}
+
+std::uint32_t MeshObject::buildLitTriangles(const Vec3& lightDirection, PolygonRecord* out) {
+    const Material& material = objectMaterial(*this);
+    // A texture that was never bound draws as the material's flat colour rather than reading nothing.
+    const bool textured = material.hasTexture != 0 && material.texturePixels != nullptr;
+    const TriangleStyle style =
+        textured ? TriangleStyle{kPolygonTextured, 255.0, 255.0, true, false, material.texturePixels, nullptr}
+                 : TriangleStyle{kPolygonFlat, 255.0, 255.0, false, true, nullptr, nullptr};
+    return buildTriangles(*this, out, style, lightDirection, material);
+}
+
+std::uint32_t MeshObject::buildMovieTriangles(PolygonRecord* out) {
+    // Movie frames are 80 x 50 palette images: coordinates 0..1 span columns 0..79 and rows 0..49.
+    const TriangleStyle style{kPolygonMovie, 79.0, 49.0, true, false, movieFrame, moviePalette};
+    return buildTriangles(*this, out, style, Vec3{0.0f, 0.0f, 0.0f}, objectMaterial(*this));
+}
+
+std::uint32_t MeshObject::buildPolygons(const Vec3& lightDirection, PolygonRecord* out, const Material* materials) {
+    currentMaterials = materials;
+    if (materials == nullptr || allCornersOutside(cornerOutcodes)) return 0;
+    if (movieScreen != 0) {
+        projectVertices();
+        return buildMovieTriangles(out);
+    }
+    if (kind == kObjectTriangleMesh) {
+        projectVertices();
+        return buildLitTriangles(lightDirection, out);
+    }
+    return 0;
+}
+
+void World::buildAndDrawPolygons(ViewBuffer view) {
+    std::uint32_t total = 0;
+    const std::uint32_t capacity = static_cast<std::uint32_t>(polygons.size());
+    for (std::uint32_t i = 0; i < objectCount && i < objects.size(); ++i) {
+        MeshObject* object = objects[i].get();
+        // Each object writes at most faceCount records; the buffers were sized for that at load.
+        if (object == nullptr || object->faceCount > capacity - total) continue;
+        total += object->buildPolygons(viewDirection, polygons.data() + total, materials.data());
+    }
+    // Keys hold the record index in 16 bits: records past 65535 are not drawn.
+    const std::uint32_t drawn = total < kMaxSortedPolygons ? total : kMaxSortedPolygons;
+    for (std::uint32_t j = 0; j < drawn; ++j) sortKeys[j] = sortKey(polygons[j].depth, j);
+    radixSortKeys(sortKeys.data(), sortedIndices.data(), drawn);
+    drawPolygonList(sortedIndices.data(), polygons.data(), view, drawn, sizeof(PolygonRecord));
+}

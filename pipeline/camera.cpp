@@ -1,0 +1,109 @@
+// Frame setup: the animated camera and objects, the look-at view matrix, and every mesh in camera space.
+#include <cmath>
+#include <cstdint>
+
+#include "pipeline/frustum.h"
+#include "pipeline/vector.h"
+#include "world/world.h"
+
+namespace {
+
+// Keys per second of scene time.
+constexpr float kKeyRate = 25.0f;
+
+// A track without position keys leaves the position as it was.
+void samplePosition(const KeyTrack& track, std::uint32_t frameCount, float time, Vec3& position) {
+    if (track.positionCount == 0) return;
+    const Key* key = track.sample(frameCount, time, kKeyRate);
+    position = {key->x, key->y, key->z};
+}
+
+Vec3 difference(const Vec3& a, const Vec3& b) {
+    return {static_cast<float>(static_cast<double>(a.x) - b.x), static_cast<float>(static_cast<double>(a.y) - b.y),
+            static_cast<float>(static_cast<double>(a.z) - b.z)};
+}
+
+}  // namespace
+
+void Frustum::setCamera(const Vec3& position, float roll, const Vec3& target) {
+    eye = position;
+    forward = difference(target, position);
+    vecNormalize(forward);
+    // The world direction drawn downward on screen: (0, -1, 0) at roll 0, so world +y points up.
+    down = {static_cast<float>(std::sin(static_cast<double>(roll))),
+            static_cast<float>(-std::cos(static_cast<double>(roll))), 0.0f};
+    vecNormalize(down);
+}
+
+void Frustum::buildViewMatrix(Matrix4& view, Matrix4& rotation) const {
+    Vec3 d = forward;
+    vecNormalize(d);
+    Vec3 r;
+    vecCross(d, down, r);
+    vecNormalize(r);
+    Vec3 u;
+    vecCross(r, d, u);
+    vecNormalize(u);
+    rotation = {{r.x, r.y, r.z, 0.0f, u.x, u.y, u.z, 0.0f, d.x, d.y, d.z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+    const Matrix4 translation = {
+        {1.0f, 0.0f, 0.0f, -eye.x, 0.0f, 1.0f, 0.0f, -eye.y, 0.0f, 0.0f, 1.0f, -eye.z, 0.0f, 0.0f, 0.0f, 1.0f}};
+    // A world point p lands at (r.(p - eye), u.(p - eye), d.(p - eye)): right, down, depth.
+    matMultiply(rotation, translation, view);
+}
+
+void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
+    if (kind == kObjectSkipped) return;
+    const double sa = std::sin(static_cast<double>(rotation.x)), ca = std::cos(static_cast<double>(rotation.x));
+    const double sb = std::sin(static_cast<double>(rotation.y)), cb = std::cos(static_cast<double>(rotation.y));
+    const double sc = std::sin(static_cast<double>(rotation.z)), cc = std::cos(static_cast<double>(rotation.z));
+    // Rz(c) * Rx(a) * Ry(b), then the translation to position.
+    const Matrix4 model = {{
+        static_cast<float>(cb * cc - sa * sb * sc),
+        static_cast<float>(-ca * sc),
+        static_cast<float>(sb * cc + sa * cb * sc),
+        position.x,
+        static_cast<float>(cb * sc + sa * sb * cc),
+        static_cast<float>(ca * cc),
+        static_cast<float>(sb * sc - sa * cb * cc),
+        position.y,
+        static_cast<float>(-ca * sb),
+        static_cast<float>(sa),
+        static_cast<float>(ca * cb),
+        position.z,
+        0.0f,
+        0.0f,
+        0.0f,
+        1.0f,
+    }};
+    Matrix4 objectMatrix;
+    matMultiply(viewMatrix, model, objectMatrix);
+    const Vec3 origin = xyz(localOrigin);
+    transformPoints(objectMatrix, vertices.data(), transformedVertices.data(), origin, vertexCount);
+    transformPoints(objectMatrix, boundingBox.data(), transformedBox.data(), origin, 8);
+}
+
+void World::transformObjects() {
+    Matrix4 view;
+    Matrix4 rotation;
+    frustum.buildViewMatrix(view, rotation);
+    for (std::uint32_t i = 0; i < objectCount && i < objects.size(); ++i) {
+        MeshObject* object = objects[i].get();
+        if (object == nullptr) continue;
+        object->transform(view, objectRotations[i], objectPositions[i]);
+        if (object->kind != kObjectSkipped) frustum.classifyBox(*object);
+    }
+}
+
+void World::render(ViewBuffer view, float time) {
+    samplePosition(cameraTrack, frameCount, time, cameraPosition);
+    samplePosition(targetTrack, frameCount, time, cameraTarget);
+    // From the target towards the camera: the light direction; (0, 0, 0) when the two coincide.
+    viewDirection = difference(cameraPosition, cameraTarget);
+    vecNormalize(viewDirection);
+    for (std::uint32_t j = 0; j < objectCount && j < objectTracks.size(); ++j) {
+        samplePosition(objectTracks[j], frameCount, time, objectPositions[j]);
+    }
+    frustum.setCamera(cameraPosition, cameraRoll, cameraTarget);
+    transformObjects();
+    buildAndDrawPolygons(view);
+}

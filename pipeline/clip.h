@@ -1,0 +1,49 @@
+// Clipping one mesh triangle against the view volume and projecting what is left into a record.
+#pragma once
+
+#include <cstdint>
+
+#include "pipeline/frustum.h"
+#include "pipeline/polygon.h"
+
+class MeshObject;
+
+// Projection of camera-space points: focal length 512 pixels, view centre (320, 180).
+constexpr double kFocalLength = 512.0;
+constexpr double kViewCentreX = 320.0;
+constexpr double kViewCentreY = 180.0;
+
+// Returns trunc(pixels * 65536) limited to [0, limit * 65536]; NaN gives 0. Points inside the
+// frustum project to about 1.1 .. 639 by 1.1 .. 359, where the limits never act: they only keep
+// degenerate geometry (infinite or NaN coordinates) off the fillers' arithmetic limits.
+Fixed16 screenFixed(double pixels, double limit);
+// Returns trunc(texels * 65536) wrapped to 32 bits, as running texture coordinates wrap; NaN gives 0.
+Fixed16 texelFixed(double texels);
+// Returns trunc(value) for a depth, limited to the int64 range; NaN gives 0.
+std::int64_t truncDepth(double value);
+
+// Texture column (u) and row (v) of the face's vertices a, b, c for the next clipTriangle; only
+// textured triangles (types 7 and 9) carry them through the clip.
+void setClipU(float a, float b, float c);
+void setClipV(float a, float b, float c);
+
+// Clips face faceIndex of object (camera space) against the planes whose outcode bits are in
+// planeMask, in the order near, left, right, top, bottom, and writes the surviving polygon,
+// projected, into record (whose type is already set): corners' x, y, shade (0), u and v for types
+// 7 and 9, vertexCount, and depth = the integer mean of trunc(z) over the corners. Returns false,
+// writing no vertex data, when the triangle lies wholly outside one tested plane.
+bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask);
+
+// The two steps of one plane, over the clip buffers (exposed for tests):
+// stores every vertex's signed distance to plane and marks the ones below 0; returns how many.
+int classifyVertices(int count, const Plane& plane);
+// Replaces the polygon by its part inside the plane last classified; returns the new vertex count.
+// Every intersection is computed from the outside end of its edge, so an edge shared by two
+// triangles is cut at the same point whichever way they walk it.
+int clipAgainstPlane(int count);
+
+// Test access to the clip buffers: loads a polygon of up to 8 vertices, and reads it back.
+void setClipPolygon(const Vec3* positions, const float* u, const float* v, int count, bool carriesUV);
+Vec3 clipPosition(int index);
+float clipUAt(int index);
+float clipVAt(int index);
