@@ -1,2 +1,4 @@
 # Test sources of tests/datagen/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  datagen/datapack_test.cpp
+  datagen/creds3ds_test.cpp)
