@@ -14,6 +14,7 @@ static bool parseLong(const char* text, long& value) {
 }
 
 bool parseOptions(int argc, char** argv, ProgramOptions& options, std::string& error) {
+    bool fpsGiven = false, framesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -29,12 +30,15 @@ bool parseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
             ++i;
         } else if (arg == "--fps") {
             long fps = 0;
-            if (!parseLong(next, fps) || fps < 1 || fps > 1000) return error = "--fps needs a number from 1 to 1000", false;
+            if (!parseLong(next, fps) || fps < 1 || fps > 1000)
+                return error = "--fps needs a number from 1 to 1000", false;
             options.fps = static_cast<int>(fps);
+            fpsGiven = true;
             ++i;
         } else if (arg == "--frames") {
             if (!next) return error = "--frames needs a:b or none", false;
             const std::string_view range = next;
+            framesGiven = true;
             ++i;
             if (range == "none") {
                 options.writeNoFrames = true;
@@ -54,6 +58,10 @@ bool parseOptions(int argc, char** argv, ProgramOptions& options, std::string& e
             return false;
         }
     }
+    if (options.captureFolder.empty() && (fpsGiven || framesGiven)) {
+        error = "--fps and --frames go with --capture";
+        return false;
+    }
     return true;
 }
 
@@ -63,5 +71,9 @@ const char* usageText() {
            "  --window          play in a window (Alt+Enter toggles full screen)\n"
            "  --capture DIR     render offline: DIR/frame-NNNNN.png and DIR/audio.wav\n"
            "  --fps N           capture frame rate (default 60)\n"
-           "  --frames a:b      write only frames a to b (from 1); 'none' writes no file\n";
+           "  --frames a:b      write only frames a to b (from 1; a: or :b leave one end open);\n"
+           "                    'none' writes no file, for timing the whole render\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n"
+           "Data is read from ./data, or from the data folder beside the program.\n";
 }

@@ -1,2 +1,5 @@
 # Test sources of tests/platform/.
-list(APPEND ZEMRIK_TEST_SOURCES)
+list(APPEND ZEMRIK_TEST_SOURCES
+  platform/capture_test.cpp
+  platform/music_test.cpp
+  platform/options_test.cpp)

@@ -1,0 +1,124 @@
+// Start-up, the frame loop and shutdown.
+#include "driver/demo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "driver/timeline.h"
+#include "driver/view.h"
+#include "platform/bass.h"
+#include "platform/ptc.h"
+#include "scenes/blend.h"
+#include "scenes/credits.h"
+#include "scenes/intro.h"
+#include "scenes/story.h"
+
+constexpr int kEscapeKey = 27;
+
+static StreamHandle musicStream = 0;
+static bool quitRequested = false;
+static MusicClock musicClock = 0.0;
+static SceneStartup sceneStartup = startScenes;
+
+void useSceneStartup(SceneStartup startup) {
+    sceneStartup = startup ? startup : startScenes;
+}
+
+LoadStatus startScenes() {
+    // Resets cannot fail; they stay in their place between the loads.
+    return LoadStatus::success();
+}
+
+static void showAudioError(const char* message) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s\n", message);
+    MessageBoxA(nullptr, text, "BASS Error", MB_OK);
+    BASS_Free();
+}
+
+static void runFrameLoop(Console& console, Surface& surface) {
+    while (!quitRequested) {
+        auto* pixels = static_cast<std::uint8_t*>(surface.lock());
+        const ViewBuffer view = reinterpret_cast<ViewBuffer>(pixels + kViewOffsetBytes);
+        const SceneEntry& row = activeSceneTable()[sceneIndex];
+        if (row.renderer) row.renderer(view, musicClock);
+        surface.unlock();
+        surface.copy(console);
+        console.update();
+
+        musicClock = BASS_ChannelGetPosition(musicStream) / kMusicBytesPerSecond;
+        advanceTimeline(musicClock);
+
+        if (console.keyWaiting()) {
+            const KeyRecord key = console.readKey();
+            if (key.code() == kEscapeKey) {
+                BASS_SlideVolume(0, 25, 1);
+                fadeStarted = true;
+            }
+        }
+        if (fadeStarted && BASS_IsSliding() == 0) quitRequested = true;
+    }
+}
+
+int WinMain(InstanceHandle /*instance*/, InstanceHandle /*previousInstance*/, char* /*commandLine*/,
+            int /*showCommand*/) {
+    quitRequested = false;
+    sceneIndex = 0;
+
+    std::int64_t frequency = 0;
+    if (QueryPerformanceFrequency(&frequency) == 0) return 0;
+
+    if (BASS_Init(-1, 44100, 0, GetForegroundWindow()) == 0) {
+        showAudioError("Can't initialize device");
+        return 1;
+    }
+    musicStream = BASS_StreamCreateFile(0, "data\\tune.mp3", 0, 0, 0);
+    if (musicStream == 0) {
+        showAudioError("Can't play the file");
+        return 1;
+    }
+
+    try {
+        // Declared in creation order, so an error releases them in the reverse order.
+        auto format = std::make_unique<PixelFormat>(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0u);
+        auto console = std::make_unique<Console>();
+        console->option("DirectX");
+        console->option("fullscreen output");
+        console->option("default width 640");
+        console->option("default height 480");
+        console->open("Zemrik", *format, 0);
+        auto surface = std::make_unique<Surface>(kSurfaceWidth, kSurfaceHeight, *format);
+
+        const LoadStatus loaded = sceneStartup();
+        if (!loaded) {
+            // Nothing has played yet: close the window before telling why the show cannot start.
+            console->close();
+            surface.reset();
+            console.reset();
+            format.reset();
+            BASS_Free();
+            const std::string text = loaded.message + "\n";
+            MessageBoxA(nullptr, text.c_str(), "Zemrik Error", MB_OK);
+            return 1;
+        }
+
+        BASS_Start();
+        BASS_StreamPlay(musicStream, 1, 0);
+        musicClock = 0.0;
+        fadeStarted = false;
+
+        runFrameLoop(*console, *surface);
+
+        BASS_Stop();
+        BASS_Free();
+        console->close();
+        surface.reset();
+        console.reset();
+        format.reset();
+        return 0;
+    } catch (const DynamicError& error) {
+        error.report();
+        return 1;
+    }
+}

@@ -1,0 +1,33 @@
+// The decoded music and the fade that ends it, shared by the live and the capture back-ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kSampleRate = 44100;
+constexpr int kBytesPerFrame = 4;                          // one stereo frame: left and right, 16 bits each
+constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silence lasts 1.5 s
+// The show ends about 66 s in; decoding stops here so a long track cannot exhaust memory.
+constexpr std::int64_t kMaxDecodedFrames = std::int64_t{kSampleRate} * 600;
+
+// Decodes an MP3 file to 44100 Hz 16-bit stereo (interleaved left, right), whatever its own rate and
+// channels. Returns false with error set ("<path>: <problem>") when nothing playable is in the file.
+bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error);
+
+// The volume slide: full volume before startFrame, then linearly down to silence over kFadeFrames.
+struct Fade {
+    std::int64_t startFrame = -1;  // -1: no slide has begun
+
+    bool started() const { return startFrame >= 0; }
+    // Volume applied to stereo frame n, in 1/kFadeFrames steps: kFadeFrames is full volume.
+    std::int64_t gain(std::int64_t frame) const;
+    // The frame from which everything is silent; only meaningful once started.
+    std::int64_t endFrame() const { return startFrame + kFadeFrames; }
+};
+
+// Writes `frames` stereo frames of the track from `firstFrame` on, faded, into out; silence past the
+// end of the track.
+void renderMusic(const std::vector<std::int16_t>& track, const Fade& fade, std::int64_t firstFrame, std::int16_t* out,
+                 std::size_t frames);

@@ -1,0 +1,19 @@
+// The few desktop calls the driver makes besides its console and its music.
+#pragma once
+
+#include <cstdint>
+
+using InstanceHandle = void*;
+using WindowHandle = void*;
+
+constexpr unsigned MB_OK = 0;  // the box has only an OK button
+
+// Writes "caption: text" to standard error and, where the back-end can, shows a box and waits for it.
+// Returns 1, the OK button.
+int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned type);
+
+// No window of ours is in front before the console opens: always null.
+WindowHandle GetForegroundWindow();
+
+// Sets the counter's ticks per second; returns 0 (and sets 0) when there is no high-resolution counter.
+int QueryPerformanceFrequency(std::int64_t* frequency);

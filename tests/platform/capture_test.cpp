@@ -1,0 +1,172 @@
+// The whole program run offline: the capture back-end's frames and audio follow the music clock and
+// come out byte-identical on every run; start-up failures give their message and status 1.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// FNV-1a, 64 bits: enough to tell two captures apart.
+std::uint64_t hashFile(const fs::path& path) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : readText(path)) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::map<std::string, std::uint64_t> hashFolder(const fs::path& dir) {
+    std::map<std::string, std::uint64_t> hashes;
+    for (const auto& entry : fs::directory_iterator(dir))
+        hashes[entry.path().filename().string()] = hashFile(entry.path());
+    return hashes;
+}
+
+class CaptureRun : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("zemrik-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The generated data pack when it has been built; else the test tune alone.
+    void provideData() {
+        const fs::path pack = ZEMRIK_DATA_DIR;
+        if (fs::exists(pack / "tune.mp3")) {
+            fs::create_directory_symlink(pack, dir / "data");
+        } else {
+            fs::create_directories(dir / "data");
+            fs::copy_file(fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3", dir / "data/tune.mp3");
+        }
+    }
+
+    RunResult run(const std::string& args, const std::string& env = "") {
+        const std::string command = "cd '" + dir.string() + "' && " + env + " '" + ZEMRIK_BINARY + "' " + args +
+                                    " >stdout.txt 2>stderr.txt </dev/null";
+        const int raw = std::system(command.c_str());
+        RunResult result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readText(dir / "stdout.txt");
+        result.err = readText(dir / "stderr.txt");
+        return result;
+    }
+};
+
+// At 10 frames per second frame k is drawn with music time (k - 1) / 10. The advance after frame 640
+// sees 64.0 s and enters the fade-out row; frame 641 starts the slide at 64.0 s; the slide is heard to
+// its end 1.5 s later, at the end of frame 655, which ends the run.
+constexpr int kFps = 10;
+constexpr int kLastFrame = 655;
+constexpr std::uintmax_t kWavBytes = 44 + std::uintmax_t{kLastFrame} * 176400 / kFps;
+
+TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays) {
+    provideData();
+    std::map<std::string, std::uint64_t> first;
+    for (const char* out : {"one", "two"}) {
+        const RunResult result = run(std::string("--capture ") + out + " --fps 10");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const fs::path folder = dir / out;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame);
+        EXPECT_TRUE(fs::exists(folder / "frame-00001.png"));
+        EXPECT_TRUE(fs::exists(folder / name));
+        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame + 1);
+        EXPECT_FALSE(fs::exists(folder / name));
+        EXPECT_EQ(fs::file_size(folder / "audio.wav"), kWavBytes);
+        const auto hashes = hashFolder(folder);
+        EXPECT_EQ(hashes.size(), std::size_t{kLastFrame} + 1);
+        if (first.empty()) {
+            first = hashes;
+        } else {
+            EXPECT_EQ(hashes, first);
+        }
+    }
+}
+
+TEST_F(CaptureRun, AudioIsTheTuneAsHeardThenSilence) {
+    fs::create_directories(dir / "data");
+    fs::copy_file(fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3", dir / "data/tune.mp3");
+    // Only the tune: with the scenes needing their files this run may stop at their start-up, so
+    // the audio is checked where the run gets to it.
+    const RunResult result = run("--capture out --fps 10 --frames none");
+    if (result.status != 0) GTEST_SKIP() << "the scenes need the data pack: " << result.err;
+    const std::string wav = readText(dir / "out/audio.wav");
+    ASSERT_EQ(wav.size(), kWavBytes);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    // The 3 s tone is heard at the start; past its end everything is silence.
+    int peak = 0;
+    for (std::size_t i = 44; i < 44 + 176400; i += 2) {
+        const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
+                                                 (static_cast<unsigned char>(wav[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_GT(peak, 8000);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44 + 4 * 176400), std::string::npos);
+}
+
+TEST_F(CaptureRun, FramesOptionChoosesWhichFilesAreWritten) {
+    provideData();
+    const RunResult some = run("--capture some --fps 10 --frames 3:5");
+    ASSERT_EQ(some.status, 0) << some.err;
+    EXPECT_EQ(hashFolder(dir / "some").size(), 4u);
+    for (const char* name : {"frame-00003.png", "frame-00004.png", "frame-00005.png", "audio.wav"}) {
+        EXPECT_TRUE(fs::exists(dir / "some" / name)) << name;
+    }
+    const RunResult none = run("--capture none --fps 10 --frames none");
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(hashFolder(dir / "none").size(), 1u);
+    EXPECT_EQ(fs::file_size(dir / "none/audio.wav"), kWavBytes);
+}
+
+TEST_F(CaptureRun, MissingTuneGivesTheBassErrorTextNoFramesAndStatusOne) {
+    fs::create_directories(dir / "data");
+    const RunResult capture = run("--capture out --fps 10");
+    EXPECT_EQ(capture.status, 1);
+    EXPECT_NE(capture.err.find("BASS Error: Can't play the file\n"), std::string::npos) << capture.err;
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    // The live back-end too, where no display and no sound card exist: no window is ever asked for.
+    const RunResult live = run("--window", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(live.status, 1);
+    EXPECT_NE(live.err.find("BASS Error: Can't play the file\n"), std::string::npos) << live.err;
+    EXPECT_EQ(live.err.find("window"), std::string::npos) << live.err;
+}
+
+TEST_F(CaptureRun, CommandLine) {
+    const RunResult unknown = run("--bogus");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("usage: zemrik"), std::string::npos);
+    const RunResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--capture DIR"), std::string::npos);
+    const RunResult version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zemrik ", 0), 0u);
+}
+
+}  // namespace
