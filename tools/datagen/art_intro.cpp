@@ -366,6 +366,24 @@ void drawLogo(cairo_t* cr, bool matte) {
         }
         cairo_stroke(cr);
     }
+    // A wand sweeping up behind the name, ending in a star with sparkles.
+    cairo_set_line_width(cr, 6);
+    ink(kInk);
+    cairo_move_to(cr, 40, 200);
+    cairo_curve_to(cr, 90, 190, 200, 170, 262, 52);
+    cairo_stroke(cr);
+    starPath(cr, 268, 40, 26, 11, 0.2);
+    ink(0xFFD23F);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    ink(kInk);
+    cairo_stroke(cr);
+    const double sparkles[5][3] = {{300, 18, 7}, {232, 22, 5}, {300, 78, 6}, {214, 60, 4}, {306, 46, 3}};
+    for (const auto& s : sparkles) {
+        starPath(cr, s[0], s[1], s[2], s[2] * 0.4, 0);
+        ink(0xFFFFFF);
+        cairo_fill(cr);
+    }
     // The name, wider than the medallion: orange letters with a dark outline and a cream halo.
     cairo_new_path(cr);
     centredTextPath(cr, "ZEMRIK", cx, cy + 14, 64, true, true);
@@ -383,24 +401,6 @@ void drawLogo(cairo_t* cr, bool matte) {
         cairo_fill(cr);
         cairo_pattern_destroy(fillGradient);
     } else {
-        cairo_fill(cr);
-    }
-    // A wand sweeping over the name, ending in a star with sparkles.
-    cairo_set_line_width(cr, 6);
-    ink(kInk);
-    cairo_move_to(cr, 40, 200);
-    cairo_curve_to(cr, 90, 190, 200, 170, 262, 52);
-    cairo_stroke(cr);
-    starPath(cr, 268, 40, 26, 11, 0.2);
-    ink(0xFFD23F);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    ink(kInk);
-    cairo_stroke(cr);
-    const double sparkles[5][3] = {{300, 18, 7}, {232, 22, 5}, {300, 78, 6}, {214, 60, 4}, {306, 46, 3}};
-    for (const auto& s : sparkles) {
-        starPath(cr, s[0], s[1], s[2], s[2] * 0.4, 0);
-        ink(0xFFFFFF);
         cairo_fill(cr);
     }
     // The subtitle on a small banner under the medallion.

@@ -238,7 +238,7 @@ Picture galg() {
     cairo_stroke(cr);
     s.ink(2.5);
     cairo_move_to(cr, 100, 12);
-    cairo_line_to(cr, 100, 40);
+    cairo_line_to(cr, 100, 54);
     cairo_stroke(cr);
     hat(cr, 100, 80, 18, 0.1);
     s.ink(2);
@@ -590,20 +590,29 @@ Picture story4() {
     return sprite("story4.pcx", s);
 }
 
-// Strip 5: neat slices of cheese fanned out, and a delighted mouse.
+// Strip 5: neat wedges of cheese in a row, and a delighted mouse.
 Picture story5() {
     Sprite s(380, 70);
     cairo_t* cr = s.cr;
-    for (int k = 0; k < 7; ++k) {
-        const double x = 20 + k * 40;
-        cairo_move_to(cr, x, 60);
-        cairo_line_to(cr, x + 30, 60);
-        cairo_line_to(cr, x + 16, 14 + (k % 2) * 6);
+    for (int k = 0; k < 6; ++k) {
+        const double x = 14 + k * 46;
+        // A wedge lying down: the top face, then the cut face in front with its holes.
+        cairo_move_to(cr, x, 34);
+        cairo_line_to(cr, x + 34, 20);
+        cairo_line_to(cr, x + 40, 34);
         cairo_close_path(cr);
         s.fillAndOutline(kTint, 2.5);
-        cairo_arc(cr, x + 15, 46, 3, 0, 2 * kPi);
-        setGrey(cr, kShade);
-        cairo_fill(cr);
+        cairo_rectangle(cr, x, 34, 40, 26);
+        s.fillAndOutline(190, 2.5);
+        cairo_move_to(cr, x + 40, 34);
+        cairo_line_to(cr, x + 34, 20);
+        s.ink(2.5);
+        cairo_stroke(cr);
+        for (const auto& h : {std::pair{10.0, 44.0}, {24.0, 52.0}, {30.0, 41.0}}) {
+            cairo_arc(cr, x + h.first, h.second, 3.2, 0, 2 * kPi);
+            setGrey(cr, kShade);
+            cairo_fill(cr);
+        }
     }
     // Mouse.
     cairo_save(cr);
@@ -691,7 +700,7 @@ std::vector<Picture> makeStoryPictures() {
             const double r = std::sqrt(dx * dx + dy * dy);
             const double a = std::atan2(dy, dx) + kPi;  // 0 .. 2 pi
             const int sector = static_cast<int>(a * 48 / (2 * kPi)) % 48;
-            const int ring = static_cast<int>(r / 22.0);
+            const int ring = static_cast<int>(r / 26.0);
             // 48 facets per turn; every third facet steps the band on, 16 steps (0 mod 8) per turn.
             disco.grey.pixels[static_cast<std::size_t>(y) * kViewWidth + x] =
                 static_cast<std::uint8_t>((ring + sector / 3) & 7);
@@ -701,22 +710,29 @@ std::vector<Picture> makeStoryPictures() {
     return pictures;
 }
 
-// rule: a perspective floor and ceiling of chequered bands racing towards the viewer as the colours cycle.
+// rule: a chequered floor and ceiling in perspective whose rows race towards the viewer as the colours cycle
+// (the value grows with distance, so a colour moves to nearer rows as the shift grows), and a shimmering band of
+// fine lines along the horizon, where perspective rows would shrink below a pixel.
 Picture makeCreditsBackdrop() {
     Picture rule;
     rule.fileName = "rule.pcx";
     rule.kind = PictureKind::Backdrop;
     rule.grey = {kViewWidth, kViewHeight, std::vector<std::uint8_t>(kViewWidth * kViewHeight)};
+    const double eyeHeight = 100.0;  // units above the floor (and below the ceiling); focal length 512
     for (int y = 0; y < kViewHeight; ++y) {
-        // Rows within a few pixels of the horizon would alias into noise: they keep the nearest clean row.
-        const double dy = std::max(std::abs(y - 179.5), 6.0);
-        const double depth = 2400.0 / dy;
+        const double dy = std::abs(y - 179.5);
         for (int x = 0; x < kViewWidth; ++x) {
-            const double across = (x - 319.5) * depth / 512.0;
-            const int band = static_cast<int>(depth / 16.0);
-            const int column = static_cast<int>(std::floor(across / 40.0));
-            rule.grey.pixels[static_cast<std::size_t>(y) * kViewWidth + x] =
-                static_cast<std::uint8_t>((-band + (column & 1) * 4) & 7);
+            int value;
+            if (dy < 26) {
+                value = static_cast<int>(dy / 3.0) + (y < 180 ? 4 : 0);
+            } else {
+                const double depth = eyeHeight * 512.0 / dy;
+                const double across = (x - 319.5) * eyeHeight / dy;
+                const int row = static_cast<int>(depth / 90.0);
+                const int column = static_cast<int>(std::floor(across / 60.0));
+                value = row + (column & 1) * 4;
+            }
+            rule.grey.pixels[static_cast<std::size_t>(y) * kViewWidth + x] = static_cast<std::uint8_t>(value & 7);
         }
     }
     return rule;

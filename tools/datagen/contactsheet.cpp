@@ -140,7 +140,7 @@ const std::vector<int> kStages[6] = {{0, 9}, {0, 1, 2, 10}, {0, 1, 2, 3, 4, 11},
 
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
     const double cell = 316, gap = 12;
-    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 2330);
+    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 1660);
     double y = 30;
 
     sheet.title("intro: cycle1..6 (shown 6, 5, 4, ... at 10 per second), then with overlay 1 and 2", gap, y);

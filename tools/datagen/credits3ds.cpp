@@ -127,10 +127,12 @@ Vec easedSteps(const std::vector<Control>& c, double f) {
     return c[i].p * (1 - s) + c[i + 1].p * s;
 }
 
-const std::vector<Control> kCameraPath = {
-    {0, {0, 60, -620}},    {50, {0, 36, -60}},   {80, {45, 42, 170}},    {130, {-70, 22, 520}}, {160, {-5, 36, 700}},
-    {200, {70, 28, 1020}}, {230, {5, 36, 1200}}, {270, {-70, 14, 1520}}, {300, {-5, 36, 1700}}, {340, {70, 28, 2020}},
-    {370, {15, 32, 2250}}, {410, {0, 24, 2570}}, {450, {0, 22, 2630}}};
+// The camera reads each board from about 270 units, passes it on the far side and swoops over the title.
+const std::vector<Control> kCameraPath = {{0, {0, 60, -620}},     {45, {0, 36, -60}},     {75, {10, 220, 250}},
+                                          {110, {-70, 22, 520}},  {135, {25, 36, 700}},   {165, {70, 28, 1020}},
+                                          {190, {-25, 36, 1200}}, {220, {-70, 14, 1520}}, {245, {25, 36, 1700}},
+                                          {275, {70, 28, 2020}},  {300, {-25, 32, 2250}}, {340, {0, 24, 2560}},
+                                          {450, {0, 22, 2640}}};
 
 struct Board {
     const char* name;
@@ -141,10 +143,11 @@ const Board kBoards[] = {{"zemrik", {0, 34, 300}, 200},    {"code", {-110, 12, 8
                          {"music", {110, 24, 1300}, 160},  {"gfx", {-110, 4, 1800}, 160},
                          {"greets", {110, 24, 2300}, 160}, {"thanks", {0, 22, 2900}, 170}};
 
-const std::vector<Control> kTargetPath = {{0, kBoards[0].centre},   {55, kBoards[0].centre},  {95, kBoards[1].centre},
-                                          {140, kBoards[1].centre}, {170, kBoards[2].centre}, {205, kBoards[2].centre},
-                                          {235, kBoards[3].centre}, {275, kBoards[3].centre}, {305, kBoards[4].centre},
-                                          {345, kBoards[4].centre}, {380, kBoards[5].centre}, {450, kBoards[5].centre}};
+// The final board is read from frame 340 on, through the fade (the credits row ends near frame 343).
+const std::vector<Control> kTargetPath = {{0, kBoards[0].centre},   {50, kBoards[0].centre},  {80, kBoards[1].centre},
+                                          {115, kBoards[1].centre}, {140, kBoards[2].centre}, {170, kBoards[2].centre},
+                                          {195, kBoards[3].centre}, {225, kBoards[3].centre}, {250, kBoards[4].centre},
+                                          {280, kBoards[4].centre}, {310, kBoards[5].centre}, {450, kBoards[5].centre}};
 
 std::vector<Key> sampledTrack(Vec (*curve)(const std::vector<Control>&, double), const std::vector<Control>& c) {
     std::vector<Key> keys;
@@ -389,12 +392,11 @@ Scene buildScene() {
         }
     }
 
-    // Rings between the boards: each rises from below into the flight path shortly before the camera passes.
-    const int ringPass[4] = {150, 220, 290, 360};
+    // Rings just past each board: each rises from below into the flight path shortly before the camera passes.
     const char* ringColour[4] = {"orange", "red", "yellow", "pink"};
     for (int r = 0; r < 4; ++r) {
-        const double z = 700 + 500 * r - 50;
-        int pass = ringPass[r];
+        const double z = 950 + 500 * r;
+        int pass = 0;
         while (pass < kFrameCount && catmullRom(kCameraPath, pass).z < z) ++pass;
         const Vec centre{catmullRom(kCameraPath, pass).x, 34, z};
         Mesh& ring = addMesh(s, "ring" + std::to_string(r + 1), ringColour[r], centre);
@@ -413,12 +415,13 @@ Scene buildScene() {
             ring.quad(i0 - d, i1 - d, i1 + d, i0 + d, mid * -1);
         }
         const Vec below = centre + Vec{0, -420, 0};
-        ring.track = {{0, below}, {pass - 90, below}, {pass - 40, centre}, {kFrameCount, centre}};
+        ring.track = {
+            {0, below}, {std::max(1, pass - 90), below}, {std::max(2, pass - 40), centre}, {kFrameCount, centre}};
     }
 
     // Cubes darting across the path, in and out through the edges of the view.
     const char* cubeColour[4] = {"red", "yellow", "pink", "orange"};
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < 6; ++c) {
         const int start = 30 + c * 48;
         const Vec camera = catmullRom(kCameraPath, start + 25);
         const double z = camera.z + 260 + (c % 3) * 60;
@@ -430,19 +433,23 @@ Scene buildScene() {
         cube.track = {{0, from}, {start, from}, {start + 55, to}, {kFrameCount, to}};
     }
 
-    // Tulip rows far below, in chunks along the flight so that whole chunks can be culled.
+    // Tulip beds far below, in chunks along the flight so that whole chunks can be culled. Each bed is a slope
+    // rising away from the camera: facing the light (which comes from the camera) it shows its colour brightly,
+    // and the steep backs face away and are never drawn.
     const char* rowColour[4] = {"red", "yellow", "pink", "orange"};
     for (int chunk = 0; chunk < 5; ++chunk) {
         const double z0 = -700 + chunk * 800.0;
         for (int c = 0; c < 4; ++c) {
             Mesh& rows =
-                addMesh(s, "field" + std::to_string(chunk) + std::to_string(c), rowColour[c], {0, -160, z0 + 400});
+                addMesh(s, "field" + std::to_string(chunk) + std::to_string(c), rowColour[c], {0, -200, z0 + 400});
             for (int r = -8; r < 8; ++r) {
                 if (((r + 8) & 3) != c) continue;
                 const double x0 = r * 75.0, x1 = x0 + 45;
                 for (int seg = 0; seg < 4; ++seg) {
                     const double za = -400 + seg * 200.0, zb = za + 200;
-                    rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 0, zb}, {x0, 0, zb}, {0, 1, 0});
+                    const Vec slope{0, 200, -60};
+                    rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 60, zb}, {x0, 60, zb}, slope);
+                    rows.quad({x0, 60, zb}, {x1, 60, zb}, {x1, 0, zb}, {x0, 0, zb}, {0, 0, 1});
                 }
             }
         }
