@@ -27,6 +27,10 @@ static float creditsSceneTimeValue = 0.0f;
 // that cannot be rendered (no camera or target track, an empty keyframer segment) or whose textures
 // fail would divide by zero or read texels that are not there.
 LoadStatus loadCredits() {
+    // A second load (tests do it) rebuilds the texture table under the old world: drop it first.
+    initWorldList();
+    creditsWorld.reset();
+    creditsBackdrop.clear();
     std::vector<std::uint8_t> backdrop;
     LoadStatus status = loadBackdrop(kBackdropFile, backdrop);
     if (!status) return status;

@@ -6,4 +6,5 @@ list(APPEND ZEMRIK_TEST_SOURCES
   pipeline/camera_test.cpp
   pipeline/clip_test.cpp
   pipeline/build_test.cpp
+  pipeline/render_test.cpp
 )

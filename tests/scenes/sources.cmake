@@ -7,4 +7,5 @@ list(APPEND ZEMRIK_TEST_SOURCES
   scenes/blend_test.cpp
   scenes/intro_test.cpp
   scenes/kernels_test.cpp
-  scenes/story_test.cpp)
+  scenes/story_test.cpp
+  scenes/credits_test.cpp)
