@@ -1,0 +1,153 @@
+// Texture names collected over the registered worlds, each file loaded once and bound.
+#include "world/textures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "world/chunk_writer.h"
+#include "world/world_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A working directory holding a data folder, for the duration of a test.
+struct DataFolder {
+    fs::path path;
+    fs::path previous = fs::current_path();
+    DataFolder() {
+        path = fs::temp_directory_path() / ("zemrik-textures-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path / "data");
+        fs::current_path(path);
+    }
+    ~DataFolder() {
+        fs::current_path(previous);
+        fs::remove_all(path);
+    }
+    // Writes data/name: the 18-byte header, then pixels of three bytes; byte k after the header
+    // is first + k * step (mod 256).
+    void texture(const std::string& name, std::size_t pixels, std::uint8_t first = 0, std::size_t extraBytes = 0,
+                 std::uint8_t step = 1) const {
+        std::ofstream out(path / "data" / name, std::ios::binary);
+        std::string bytes(kTextureHeaderBytes, '\x7f');
+        for (std::size_t i = 0; i < pixels * 3 + extraBytes; ++i) bytes.push_back(static_cast<char>(first + i * step));
+        out << bytes;
+    }
+};
+
+// A world whose materials name these textures ("" for an untextured material).
+std::unique_ptr<World> worldWithTextures(const std::vector<std::string>& textures) {
+    ChunkWriter w;
+    w.begin(0x4D4D).begin(0x3D3D);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        std::string name = "M";
+        name += std::to_string(i);
+        w.begin(0xAFFF).material(name);
+        if (!textures[i].empty()) w.textureMap(textures[i]);
+        w.end();
+    }
+    w.end().end();
+    return loadOk(w);
+}
+
+void registerAll(const std::vector<World*>& worlds) {
+    initWorldList();
+    for (World* world : worlds) registerWorld(world);
+    registerWorld(nullptr);  // a world that failed to load adds nothing
+    collectTextureNames();
+}
+
+TEST(Textures, ASharedFileIsReadOnceAndNamesDifferingInCaseAreTwoFiles) {
+    DataFolder folder;
+    folder.texture("wood.tga", 65536, 1);
+    folder.texture("Wood.tga", 65536, 2);
+    auto first = worldWithTextures({"wood.tga", "", "Wood.tga"});
+    auto second = worldWithTextures({"wood.tga"});
+    registerAll({first.get(), second.get()});
+    ASSERT_EQ(textureNames(), (std::vector<std::string>{"wood.tga", "Wood.tga"}));
+
+    const LoadStatus status = loadTextures("data\\");
+    ASSERT_TRUE(status.ok) << status.message;
+    const Material* wood = &first->materials[0];
+    EXPECT_EQ(wood->texturePixels, textureTexels()[0].data());
+    EXPECT_EQ(second->materials[0].texturePixels, wood->texturePixels);
+    EXPECT_EQ(first->materials[1].texturePixels, nullptr);
+    EXPECT_EQ(first->materials[2].texturePixels, textureTexels()[1].data());
+    // Each from its own file: the first texel holds that file's first three pixel bytes.
+    EXPECT_EQ(wood->texturePixels[0], 0x030201u);
+    EXPECT_EQ(first->materials[2].texturePixels[0], 0x040302u);
+}
+
+TEST(Textures, TexelsAreTheFilesPixelBytesLowestFirstAndTrailingBytesAreIgnored) {
+    DataFolder folder;
+    folder.texture("a.tga", 65536, 0x10, 2, 0x10);
+    auto world = worldWithTextures({"a.tga"});
+    registerAll({world.get()});
+    ASSERT_TRUE(loadTextures("data\\").ok);
+    const std::vector<std::uint32_t>& texels = textureTexels()[0];
+    ASSERT_EQ(texels.size(), 65536u);
+    EXPECT_EQ(texels[0], 0x00302010u);
+    EXPECT_EQ(texels[1], 0x00605040u);
+    // The last pixel's bytes are 0x10 * (1 + k) for k = 196605 .. 196607, modulo 256.
+    EXPECT_EQ(texels[65535], 0x0000F0E0u);
+}
+
+TEST(Textures, NoTexturedMaterialLoadsNothing) {
+    DataFolder folder;
+    auto world = worldWithTextures({"", ""});
+    registerAll({world.get()});
+    EXPECT_TRUE(textureNames().empty());
+    EXPECT_TRUE(loadTextures("data\\").ok);
+    EXPECT_TRUE(textureTexels().empty());
+}
+
+TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
+    const struct {
+        const char* what;
+        std::size_t pixels;  // of the second file; 0 with extra 0 and missing: no file
+        bool missing;
+        std::size_t extraBytes;
+        const char* message;
+    } cases[] = {
+        {"missing", 0, true, 0, "data/b.tga: cannot open"},
+        {"shorter than its header", 0, false, 0, "data/b.tga: texture file shorter than its 18-byte header"},
+        {"one pixel short", 65535, false, 2, "data/b.tga: texture holds 65535 pixels, 65536 (256 x 256) are needed"},
+    };
+    for (const auto& c : cases) {
+        DataFolder folder;
+        folder.texture("a.tga", 65536);
+        folder.texture("c.tga", 65536);
+        if (!c.missing) {
+            if (c.pixels == 0) {
+                std::ofstream(folder.path / "data" / "b.tga", std::ios::binary) << "short";
+            } else {
+                folder.texture("b.tga", c.pixels, 0, c.extraBytes);
+            }
+        }
+        auto world = worldWithTextures({"a.tga", "b.tga", "c.tga"});
+        registerAll({world.get()});
+        const LoadStatus status = loadTextures("data\\");
+        EXPECT_FALSE(status.ok) << c.what;
+        EXPECT_EQ(status.message.rfind(c.message, 0), 0u) << c.what << ": " << status.message;
+        for (const Material& material : world->materials) EXPECT_EQ(material.texturePixels, nullptr) << c.what;
+    }
+}
+
+TEST(Textures, AWorldRegisteredAfterTheNamesWereCollectedIsRefusedNotBoundToTheWrongTexels) {
+    DataFolder folder;
+    folder.texture("a.tga", 65536);
+    auto first = worldWithTextures({"a.tga"});
+    auto late = worldWithTextures({"late.tga"});
+    registerAll({first.get()});
+    registerWorld(late.get());
+    const LoadStatus status = loadTextures("data\\");
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("late.tga"), std::string::npos) << status.message;
+    EXPECT_EQ(first->materials[0].texturePixels, nullptr);
+}
+
+}  // namespace
