@@ -206,15 +206,66 @@ void drawBouquet(cairo_t* cr, bool matte) {
         double x, y, size, lean;
         std::uint32_t colour;
     };
-    const Flower flowers[] = {{52, 120, 17, -8, kTulipRed}, {88, 92, 18, -2, 0xFFD23F},  {122, 110, 17, 5, 0xF78FB3},
-                              {70, 64, 16, -4, kOrange},    {108, 52, 17, 2, kTulipRed}, {150, 80, 16, 9, 0xC9184A},
-                              {30, 86, 15, -10, 0xFFD23F},  {140, 136, 15, 8, kOrange}};
+    // Back row first, so the front flowers overlap it.
+    const Flower flowers[] = {{40, 70, 19, -14, 0xFFD23F},  {78, 40, 20, -6, kOrange},   {118, 30, 21, 2, kTulipRed},
+                              {158, 44, 20, 9, 0xF78FB3},   {192, 72, 19, 15, 0xFFD23F}, {60, 96, 21, -9, 0xC9184A},
+                              {100, 78, 22, -2, 0xF78FB3},  {142, 82, 22, 5, kOrange},   {178, 108, 20, 12, kTulipRed},
+                              {84, 118, 20, -5, kTulipRed}, {124, 120, 21, 3, 0xFFD23F}};
     for (const Flower& f : flowers) tulip(cr, f.x, f.y, f.size, f.lean, matte ? 0x000000 : f.colour);
+
+    // The paper cone that holds them, with a bow.
+    cairo_move_to(cr, 36, 132);
+    cairo_line_to(cr, 206, 132);
+    cairo_line_to(cr, 138, 214);
+    cairo_line_to(cr, 104, 214);
+    cairo_close_path(cr);
+    if (matte) {
+        setGrey(cr, 0);
+        cairo_fill(cr);
+    } else {
+        cairo_pattern_t* paper = cairo_pattern_create_linear(36, 0, 206, 0);
+        cairo_pattern_add_color_stop_rgb(paper, 0.0, 0.93, 0.88, 0.78);
+        cairo_pattern_add_color_stop_rgb(paper, 0.5, 1.0, 0.97, 0.90);
+        cairo_pattern_add_color_stop_rgb(paper, 1.0, 0.85, 0.80, 0.70);
+        cairo_set_source(cr, paper);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(paper);
+        setColour(cr, 0x8D6E63);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        // Delft-blue dots printed on the paper.
+        setColour(cr, kDelft, 0.55);
+        for (int k = 0; k < 14; ++k) {
+            const double y = 142 + (k / 5) * 22, x = 70 + (k % 5) * 26 + (k / 5) * 9;
+            if (y < 214 && x > 40 + (y - 132) * 0.82 && x < 206 - (y - 132) * 0.82) {
+                cairo_arc(cr, x, y, 2.5, 0, 2 * kPi);
+                cairo_fill(cr);
+            }
+        }
+    }
+    if (matte) {
+        setGrey(cr, 0);
+    } else {
+        setColour(cr, kOrange);
+    }
+    cairo_arc(cr, 121, 170, 9, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, 121, 170);
+        cairo_curve_to(cr, 121 + side * 14, 150, 121 + side * 34, 160, 121 + side * 28, 176);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_move_to(cr, 121, 170);
+        cairo_line_to(cr, 121 + side * 18, 204);
+        cairo_line_to(cr, 121 + side * 8, 200);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
 
     // The ribbon, a wave across the lower part with folded ends.
     auto ribbonPath = [&](double offset) {
-        cairo_move_to(cr, 150, 150 + offset);
-        cairo_curve_to(cr, 280, 110 + offset, 400, 200 + offset, 600, 140 + offset);
+        cairo_move_to(cr, 210, 140 + offset);
+        cairo_curve_to(cr, 320, 110 + offset, 430, 190 + offset, 600, 136 + offset);
     };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     if (matte) {
@@ -222,13 +273,18 @@ void drawBouquet(cairo_t* cr, bool matte) {
     } else {
         setColour(cr, 0x9D0208);
     }
-    cairo_move_to(cr, 130, 146);
-    cairo_line_to(cr, 112, 170);
-    cairo_line_to(cr, 150, 174);
+    // Swallow-tailed ends behind the ribbon's two ends.
+    cairo_move_to(cr, 176, 122);
+    cairo_line_to(cr, 214, 116);
+    cairo_line_to(cr, 224, 160);
+    cairo_line_to(cr, 186, 168);
+    cairo_line_to(cr, 196, 146);
     cairo_close_path(cr);
-    cairo_move_to(cr, 618, 128);
-    cairo_line_to(cr, 634, 154);
-    cairo_line_to(cr, 598, 158);
+    cairo_move_to(cr, 586, 114);
+    cairo_line_to(cr, 636, 110);
+    cairo_line_to(cr, 622, 134);
+    cairo_line_to(cr, 636, 160);
+    cairo_line_to(cr, 586, 160);
     cairo_close_path(cr);
     cairo_fill(cr);
     ribbonPath(0);
@@ -250,7 +306,7 @@ void drawBouquet(cairo_t* cr, bool matte) {
         const char* words = "voor jou";
         cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_ITALIC, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, 30);
-        double x = 272;
+        double x = 316;
         for (const char* c = words; *c != 0; ++c) {
             const char letter[2] = {*c, 0};
             cairo_text_extents_t e;
@@ -259,13 +315,13 @@ void drawBouquet(cairo_t* cr, bool matte) {
             double best = 1e9, yAt = 150, slope = 0;
             for (int k = 0; k <= 200; ++k) {
                 const double t = k / 200.0, u = 1 - t;
-                const double bx = u * u * u * 150 + 3 * u * u * t * 280 + 3 * u * t * t * 400 + t * t * t * 600;
-                const double by = u * u * u * 150 + 3 * u * u * t * 110 + 3 * u * t * t * 200 + t * t * t * 140;
+                const double bx = u * u * u * 210 + 3 * u * u * t * 320 + 3 * u * t * t * 430 + t * t * t * 600;
+                const double by = u * u * u * 140 + 3 * u * u * t * 110 + 3 * u * t * t * 190 + t * t * t * 136;
                 if (std::abs(bx - x) < best) {
                     best = std::abs(bx - x);
                     yAt = by;
-                    const double dx = 3 * u * u * 130 + 6 * u * t * 120 + 3 * t * t * 200;
-                    const double dy = 3 * u * u * -40 + 6 * u * t * 90 + 3 * t * t * -60;
+                    const double dx = 3 * u * u * 110 + 6 * u * t * 110 + 3 * t * t * 170;
+                    const double dy = 3 * u * u * -30 + 6 * u * t * 80 + 3 * t * t * -54;
                     slope = std::atan2(dy, dx);
                 }
             }

@@ -378,7 +378,7 @@ void themeB(Score& score, int s, double beat, float velocity) {
 Score compose() {
     Score score;
     // Lead-in: a rising noise swell and two pick-up notes into the intro's first downbeat at 1.1 s.
-    score.add(Instrument::Swell, LeadIn, 0.0, 2.0, 0, 0.8f);
+    score.add(Instrument::Swell, LeadIn, 0.0, 2.0, 0, 0.45f);
     score.add(Instrument::Arp, LeadIn, 1.0, 0.5, 64, 0.8f);
     score.add(Instrument::Arp, LeadIn, 1.5, 0.5, 68, 0.8f);
 
@@ -390,7 +390,8 @@ Score compose() {
         score.add(Instrument::Bass, Intro, bar * 4, 3.8, introChords[bar].root, 0.6f);
         if (bar >= 2) score.drums(Intro, bar * 4, "", "", "..x...x...x...x.", 0.7f);
     }
-    score.add(Instrument::Crash, Intro, 0.0, 1.0, 0, 0.5f);
+    score.add(Instrument::Crash, Intro, 0.0, 1.0, 0, 0.6f);
+    score.add(Instrument::Kick, Intro, 0.0, 0.25, 0, 0.8f);
     score.add(Instrument::Swell, Intro, 14.0, 2.0, 0, 0.9f);
     score.drums(Intro, 15, "", "..gg", "", 0.8f);
 
