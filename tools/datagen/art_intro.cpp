@@ -69,6 +69,24 @@ RgbImage introFrame(int index) {
         cairo_close_path(cr);
         setColour(cr, rows[(k + 20) % 5]);
         cairo_fill(cr);
+        // Tulip heads along the row, growing as the row comes nearer.
+        const std::uint32_t c = rows[(k + 20) % 5];
+        cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 340.0, ((c >> 8) & 0xFF) / 340.0, (c & 0xFF) / 340.0);
+        for (int j = 1; j < 26; ++j) {
+            const double s = (j / 26.0) * (j / 26.0);
+            const double y = horizon + (kViewHeight + 40 - horizon) * s;
+            const double left = vanishX + (x0 - vanishX) * (0.04 + 3.16 * s);
+            const double right = vanishX + (x1 - vanishX) * (0.04 + 3.16 * s);
+            for (int d = 0; d < 3; ++d) {
+                const double x = left + (right - left) * (d + 0.5 + 0.2 * ((j + d) % 2)) / 3.2;
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, 1.0, 0.7);
+                cairo_arc(cr, 0, 0, 0.4 + 7.0 * s, 0, 2 * kPi);
+                cairo_restore(cr);
+                cairo_fill(cr);
+            }
+        }
     }
     // Haze over the far field.
     cairo_pattern_t* haze = cairo_pattern_create_linear(0, horizon, 0, horizon + 50);

@@ -361,9 +361,9 @@ Picture guillo() {
 
 // The getaway, seen from behind: the witch flies off, skirt up, polka-dot bloomers to the world.
 Picture reet() {
-    Sprite s(284, 310);
+    Sprite s(284, 326);  // at y 30 its top stays clear for the "einde" banner drawn over it
     cairo_t* cr = s.cr;
-    const double cx = 142, cy = 200;
+    const double cx = 142, cy = 214;
     // Broom across, bristles to the right.
     s.ink(8);
     cairo_move_to(cr, 20, cy + 40);
@@ -436,9 +436,9 @@ Picture reet() {
     }
     cairo_stroke(cr);
     // A trail of stars behind (to the lower left).
-    s.sparkle(34, 290, 7);
-    s.sparkle(70, 272, 5);
-    s.sparkle(16, 250, 4);
+    s.sparkle(34, 304, 7);
+    s.sparkle(70, 286, 5);
+    s.sparkle(16, 264, 4);
     return sprite("reet.pcx", s);
 }
 
