@@ -1,6 +1,7 @@
 // zemrik-datagen: writes every file of the data pack into the folder it is given, the same bytes on every run.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
     bool ok = true;
     for (const Picture& picture : allPictures())
         ok = writeFile(dir + "/" + picture.fileName, encodePicture(picture)) && ok;
