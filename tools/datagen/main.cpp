@@ -68,10 +68,13 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    bool ok = true;
-    for (const Picture& picture : allPictures())
-        ok = writeFile(dir + "/" + picture.fileName, encodePicture(picture)) && ok;
-    ok = writeFile(dir + "/creds.3ds", datagen::makeCreditsScene()) && ok;
-    ok = writeFile(dir + "/tune.mp3", datagen::makeTune()) && ok;
-    return ok ? 0 : 1;
+    if (error || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "zemrik-datagen: cannot make the folder %s\n", dir.c_str());
+        return 1;
+    }
+    for (const Picture& picture : allPictures()) {
+        if (!writeFile(dir + "/" + picture.fileName, encodePicture(picture))) return 1;
+    }
+    if (!writeFile(dir + "/creds.3ds", datagen::makeCreditsScene())) return 1;
+    return writeFile(dir + "/tune.mp3", datagen::makeTune()) ? 0 : 1;
 }
