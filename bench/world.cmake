@@ -1,2 +1,4 @@
 # Benchmarks of world.
-list(APPEND ZEMRIK_BENCH_SOURCES)
+list(APPEND ZEMRIK_BENCH_SOURCES
+  world_bench.cpp
+)

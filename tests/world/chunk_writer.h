@@ -20,7 +20,20 @@ public:
         open_.pop_back();
         const auto length = static_cast<std::uint32_t>(bytes_.size() - at + 2);
         for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(length >> (8 * i));
+        spans_.push_back({at - 2, bytes_.size()});
         return *this;
+    }
+
+    // The file cut at size, with every chunk that the cut passes through shortened to end there,
+    // so that the innermost one loses the tail of its own content.
+    std::vector<std::uint8_t> clippedAt(std::size_t size) const {
+        std::vector<std::uint8_t> cut(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(size));
+        for (const auto& [start, finish] : spans_) {
+            if (start + 6 > size || finish <= size) continue;
+            const auto length = static_cast<std::uint32_t>(size - start);
+            for (int i = 0; i < 4; ++i) cut[start + 2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+        }
+        return cut;
     }
     // A chunk with a raw length, for malformed files; nothing is closed later.
     ChunkWriter& header(std::uint16_t id, std::uint32_t length) { return u16(id).u32(length); }
@@ -104,4 +117,8 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
     std::vector<std::size_t> open_;
+    struct Span {
+        std::size_t start, end;  // header offset, one past the last byte
+    };
+    std::vector<Span> spans_;  // closed chunks
 };

@@ -99,6 +99,23 @@ TEST(Load3dsMalformed, EveryTruncationLoadsOrIsReported) {
     }
 }
 
+// Cut inside every chunk, with the enclosing chunks' lengths agreeing: each chunk's own reads
+// meet the end of their chunk.
+TEST(Load3dsMalformed, EveryChunkCutShortLoadsOrIsReported) {
+    const ChunkWriter scene = richScene();
+    int reported = 0;
+    for (std::size_t size = 0; size <= scene.size(); ++size) {
+        const std::vector<std::uint8_t> cut = scene.clippedAt(size);
+        std::unique_ptr<World> world;
+        reported += loadWorldFromBytes(cut.data(), cut.size(), "m.3ds", world).ok ? 0 : 1;
+        loadAndCheck(cut, "clipped at", size);
+        if (HasFatalFailure()) return;
+    }
+    // Not every cut is an error: a cut between chunks, or inside a name, still reads as a file.
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, static_cast<int>(scene.size()));
+}
+
 TEST(Load3dsMalformed, RandomMutationsLoadOrAreReported) {
     const std::vector<std::uint8_t> full = richScene().bytes();
     std::mt19937 random(20261217);
