@@ -95,28 +95,29 @@ inline void put(Mix& mix, std::size_t i, float value, float pan) {
 void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
     const std::size_t total = mix.left.size();
     const std::size_t first = static_cast<std::size_t>(std::max(0.0, note.time) * kRate);
+    // Each sound runs until its envelope is below about 1 %, so no note ends in a click.
     double tail = 0.0;
     switch (note.instrument) {
         case Instrument::Kick:
-            tail = 0.45;
+            tail = 0.8;
             break;
         case Instrument::Snare:
-            tail = 0.3;
+            tail = 0.45;
             break;
         case Instrument::Hat:
             tail = 0.07;
             break;
         case Instrument::OpenHat:
-            tail = 0.4;
+            tail = 0.6;
             break;
         case Instrument::Crash:
-            tail = 2.5;
+            tail = 3.5;
             break;
         case Instrument::Bass:
             tail = note.duration + 0.05;
             break;
         case Instrument::Pad:
-            tail = note.duration + 0.6;
+            tail = note.duration + 0.9;
             break;
         case Instrument::Lead:
             tail = note.duration + 0.12;
@@ -203,8 +204,8 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 const float b = static_cast<float>(2.0 * phase2 - 1.0 - polyBlep(phase2, s2));
                 const float env = static_cast<float>(std::min(1.0, t / 0.25) *
                                                      (t < note.duration ? 1.0 : std::exp(-(t - note.duration) * 7.0)));
-                low += 0.07f * (a - low);
-                low2 += 0.07f * (b - low2);
+                low += 0.1f * (a - low);
+                low2 += 0.1f * (b - low2);
                 mix.left[i] += (low * 0.8f + low2 * 0.2f) * env * 0.1f * v;
                 mix.right[i] += (low * 0.2f + low2 * 0.8f) * env * 0.1f * v;
                 break;
@@ -385,9 +386,9 @@ Score compose() {
     // Intro (1.1 s): pads and a sparkling arpeggio, no drums yet; hats creep in for the second half.
     const Chord introChords[4] = {Am, F, C, G};
     for (int bar = 0; bar < 4; ++bar) {
-        score.pad(Intro, bar * 4, 4, introChords[bar], 0.9f);
+        score.pad(Intro, bar * 4, 4, introChords[bar], 1.3f);
         score.arpeggio(Intro, bar * 4, 4, introChords[bar], 0.55f + 0.12f * bar);
-        score.add(Instrument::Bass, Intro, bar * 4, 3.8, introChords[bar].root, 0.6f);
+        score.add(Instrument::Bass, Intro, bar * 4, 3.8, introChords[bar].root, 0.8f);
         if (bar >= 2) score.drums(Intro, bar * 4, "", "", "..x...x...x...x.", 0.7f);
     }
     score.add(Instrument::Crash, Intro, 0.0, 1.0, 0, 0.6f);
