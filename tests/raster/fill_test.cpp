@@ -127,14 +127,18 @@ TEST(FillCoverageTest, SteepSegmentAcrossOneRowHitsItsTrueEdge) {
     EXPECT_TRUE(view.guardsIntact());
     EXPECT_EQ(view.runs().front(), "186:0-249");
 
-    // The same on the textured side, where u rides on the same steep segment: u = x, so every pixel
-    // of row 186 reads its own column.
+    // Mirrored, the steep segment is on the left side, where u rides along it: u equals x there and
+    // grows one texel per pixel, so every pixel of row 186 reads the texel of its own column.
     const std::vector<std::uint32_t> texture = indexTexture();
-    const TexturedTriangle textured = {
-        {0, px(186) - 64, 0, 0}, {px(500), px(186) + 64, px(500), 0}, {0, px(200), 0, 0}};
+    const TexturedTriangle mirrored = {
+        {px(500), px(186) - 64, px(500), 0}, {0, px(186) + 64, 0, 0}, {px(500), px(200), px(500), 0}};
     GuardedView texturedView;
-    fillTexturedTriangle(textured, texture.data(), texturedView.view());
-    EXPECT_EQ(texturedView.runs().front(), "186:0-249");
+    fillTexturedTriangle(mirrored, texture.data(), texturedView.view());
+    EXPECT_TRUE(texturedView.guardsIntact());
+    EXPECT_EQ(texturedView.runs().front(), "186:250-499");
+    for (int c = 250; c < 500; ++c) {
+        ASSERT_EQ(texturedView.at(c, 186), 0xab000000u | static_cast<std::uint32_t>(c)) << c;
+    }
 }
 
 TEST(FillFanTest, FiveVerticesDrawTheFanInOrder) {
