@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,17 @@ TEST(DataPack, GeneratingTwiceGivesIdenticalBytes) {
     const auto b = generateAndHash(second.path);
     for (const std::string& name : kPackFiles) EXPECT_EQ(a.count(name), 1u) << name << " is not generated";
     EXPECT_EQ(a, b);
+}
+
+TEST(DataPack, ContactSheetIsAPng) {
+    TempDir dir("sheet");
+    const fs::path sheet = dir.path / "sheet.png";
+    const std::string command =
+        std::string("\"") + ZEMRIK_DATAGEN_BINARY + "\" --contact-sheet \"" + sheet.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Bytes png = readAll(sheet);
+    ASSERT_GT(png.size(), 100000u);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
 }
 
 // A PCX file decoded the strict way: runs never cross a scan line and the data ends exactly where the palette
@@ -286,11 +298,16 @@ TEST(DataPackReaders, ImageMagickReadsEveryPictureAtItsSize) {
 TEST(DataPackReaders, AssimpListsMeshesMaterialsAndTheCamera) {
     if (!haveTool("assimp")) GTEST_SKIP() << "assimp is not installed";
     const std::string out = run("assimp info '" + (dataDir() / "creds.3ds").string() + "'");
-    EXPECT_NE(out.find("Cameras:            1"), std::string::npos) << out;
-    EXPECT_NE(out.find("'zemrik'"), std::string::npos) << out;
-    EXPECT_NE(out.find("'orange'"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Meshes:             0"), std::string::npos) << out;
-    EXPECT_NE(out.find("Meshes:"), std::string::npos) << out;
+    auto count = [&](const char* label) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex(std::string(label) + R"(:\s+(\d+))")) ? std::stoi(m[1]) : -1;
+    };
+    EXPECT_EQ(count("Cameras"), 1) << out;
+    EXPECT_GT(count("Meshes"), 0) << out;
+    EXPECT_GE(count("Materials"), 12) << out;
+    for (const char* material : {"'zemrik'", "'thanks'", "'delft'", "'orange'"}) {
+        EXPECT_NE(out.find(material), std::string::npos) << material;
+    }
 }
 
 TEST(DataPackReaders, Mpg123ReadsTheWholeTune) {
