@@ -11,6 +11,7 @@
 
 #include "raster/walk.h"
 #include "tests/raster/view_fixture.h"
+#include "tests/scenes/allocation_counter.h"
 
 namespace {
 
@@ -228,6 +229,20 @@ TEST(FillDispatchTest, SlotTableHoldsTheTwoFillers) {
     for (int type = 0; type < kPolygonFillerSlots; ++type) {
         EXPECT_EQ(polygonFillers[type] != nullptr, type == kPolygonFlat || type == kPolygonTextured) << type;
     }
+}
+
+TEST(FillOrderTest, DrawingAllocatesNothing) {
+    const std::vector<std::uint32_t> texture = indexTexture();
+    PolygonRecord records[2] = {flatRecord({{10, 10}, {300, 20}, {40, 200}, {5, 100}}, 0x00102030),
+                                flatRecord({{100, 10}, {400, 20}, {140, 300}}, 0)};
+    records[1].type = kPolygonTextured;
+    records[1].texture = texture.data();
+    const std::uint32_t keys[2] = {0u << 16, 1u << 16};
+    GuardedView view;
+    const AllocationCounter counter;
+    drawPolygonList(keys, records, view.view(), 2, sizeof(PolygonRecord));
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_GT(view.countDrawn(), 1000);
 }
 
 TEST(FillOrderTest, EmptyListDrawsNothing) {
