@@ -140,7 +140,7 @@ const std::vector<int> kStages[6] = {{0, 9}, {0, 1, 2, 10}, {0, 1, 2, 3, 4, 11},
 
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
     const double cell = 316, gap = 12;
-    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 1660);
+    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 1700);
     double y = 30;
 
     sheet.title("intro: cycle1..6 (shown 6, 5, 4, ... at 10 per second), then with overlay 1 and 2", gap, y);
@@ -187,7 +187,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         }
         y += rowHeight;
     }
-    y += 8;
+    y += 20;
     sheet.title("story sprites (255 = backdrop unchanged, 0 = black)", gap, y);
     y += 14;
     double x = gap;
@@ -204,7 +204,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         tallest = std::max(tallest, sheet.place(greyToRgb(sp->grey), x, y, w, s.file));
         x += w + gap;
     }
-    y += tallest + 8;
+    y += tallest + 20;
 
     sheet.title("backdrops through their cycle colours (two shifts each)", gap, y);
     y += 14;
@@ -215,7 +215,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         rowHeight = sheet.place(backdrop(rule->grey, k * 2), gap + (k + 2) * (cell + gap), y, cell,
                                 "rule.pcx shift " + std::to_string(k * 2));
     }
-    y += rowHeight + 8;
+    y += rowHeight + 20;
 
     sheet.title("credits textures (256 x 256 TGA)", gap, y);
     y += 14;
