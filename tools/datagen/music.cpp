@@ -83,7 +83,7 @@ double polyBlep(double phase, double step) {
 }
 
 struct Mix {
-    std::vector<float> left, right, echoSend;
+    std::vector<float> left, right, echoSend, reverbSend;
 };
 
 // Adds one sample at index i with pan from -1 (left) to 1 (right).
@@ -158,6 +158,7 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 const float body = static_cast<float>(std::sin(kTau * phase) * std::exp(-t * 22.0));
                 const float hiss = (n - low) * static_cast<float>(std::exp(-t * 13.0));
                 put(mix, i, (0.45f * body + 0.6f * hiss) * v, 0.08f);
+                mix.reverbSend[i] += hiss * 0.15f * v;
                 break;
             }
             case Instrument::Hat:
@@ -208,6 +209,7 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 low2 += 0.1f * (b - low2);
                 mix.left[i] += (low * 0.8f + low2 * 0.2f) * env * 0.1f * v;
                 mix.right[i] += (low * 0.2f + low2 * 0.8f) * env * 0.1f * v;
+                mix.reverbSend[i] += (low + low2) * env * 0.05f * v;
                 break;
             }
             case Instrument::Lead: {
@@ -226,6 +228,7 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 const float out = low * env * 0.17f * v;
                 put(mix, i, out, -0.1f);
                 mix.echoSend[i] += out;
+                mix.reverbSend[i] += out * 0.5f;
                 break;
             }
             case Instrument::Arp: {
@@ -236,6 +239,7 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 const float out = static_cast<float>((tri * 0.7 + saw * 0.3) * std::exp(-t * 14.0)) * 0.14f * v;
                 put(mix, i, out, ((note.midi % 3) - 1) * 0.5f);
                 mix.echoSend[i] += out * 0.6f;
+                mix.reverbSend[i] += out * 0.4f;
                 break;
             }
             case Instrument::Swell: {
@@ -507,7 +511,7 @@ Score compose() {
     return score;
 }
 
-// A ping-pong echo of 3/8 of a beat on the lead and the arpeggio.
+// A ping-pong echo of about three quarters of a beat on the lead and the arpeggio.
 void applyEcho(Mix& mix) {
     const std::size_t delay = static_cast<std::size_t>(0.36 * kRate);
     std::vector<float> tapLeft(mix.left.size(), 0.0f), tapRight(mix.left.size(), 0.0f);
@@ -519,6 +523,43 @@ void applyEcho(Mix& mix) {
     }
 }
 
+// A small room: four damped feedback combs in parallel, then two allpasses (the classic Schroeder layout with
+// Freeverb's delay lengths); the right channel hears the room 23 samples later than the left, for width.
+void applyReverb(Mix& mix) {
+    static constexpr std::size_t kCombs[4] = {1116, 1188, 1277, 1356};
+    static constexpr std::size_t kAllpasses[2] = {556, 441};
+    const std::size_t n = mix.left.size();
+    std::vector<float> wet(n, 0.0f);
+    for (std::size_t length : kCombs) {
+        std::vector<float> line(length, 0.0f);
+        float damped = 0.0f;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float out = line[at];
+            damped += 0.3f * (out - damped);
+            line[at] = mix.reverbSend[i] + damped * 0.82f;
+            wet[i] += out;
+            if (++at == length) at = 0;
+        }
+    }
+    for (std::size_t length : kAllpasses) {
+        std::vector<float> line(length, 0.0f);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float delayed = line[at];
+            const float input = wet[i];
+            line[at] = input + delayed * 0.5f;
+            wet[i] = delayed - input;
+            if (++at == length) at = 0;
+        }
+    }
+    constexpr std::size_t kSpread = 23;
+    for (std::size_t i = 0; i < n; ++i) {
+        mix.left[i] += wet[i] * 0.1f;
+        if (i >= kSpread) mix.right[i] += wet[i - kSpread] * 0.1f;
+    }
+}
+
 }  // namespace
 
 Bytes makeTune() {
@@ -527,9 +568,11 @@ Bytes makeTune() {
     mix.left.assign(frames, 0.0f);
     mix.right.assign(frames, 0.0f);
     mix.echoSend.assign(frames, 0.0f);
+    mix.reverbSend.assign(frames, 0.0f);
     const Score score = compose();
     for (std::size_t n = 0; n < score.notes.size(); ++n) renderNote(mix, score.notes[n], static_cast<std::uint32_t>(n));
     applyEcho(mix);
+    applyReverb(mix);
 
     // Fade the last second to silence, then a gentle soft clip into 16 bits.
     std::vector<short> pcm(frames * 2);
