@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/datafiles.h"
 #include "driver/view.h"
+#include "pipeline/build.h"
 #include "platform/imagefiles.h"
 #include "scenes/credits.h"
+#include "world/load3ds.h"
+#include "world/world.h"
 
 namespace {
 
@@ -54,6 +58,48 @@ void BM_Credits_Frame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Credits_Frame)->DenseRange(510, 660, 10);
+
+// The geometry alone, without backdrop or fill: animation, transform, box tests, projection, facing,
+// clipping, shading and the sort, on the data pack's world (textures unbound, so every triangle is
+// built as a flat one). Arg: music time in tenths of a second, the scene having started at 50.3 s.
+void BM_Credits_GeometryOnly(benchmark::State& state) {
+    static std::unique_ptr<World> world;
+    if (!world) {
+        fs::current_path(fs::path(ZEMRIK_DATA_DIR).parent_path());
+        if (!loadWorld(dataPath("data\\creds.3ds"), world)) {
+            state.SkipWithError("the data pack's world does not load");
+            return;
+        }
+    }
+    const float time = static_cast<float>(static_cast<double>(state.range(0)) / 10.0 - 50.3);
+    std::uint32_t records = 0;
+    for (auto _ : state) {
+        const auto place = [&](const KeyTrack& track, Vec3& position) {
+            const Key* key = track.sample(world->frameCount, time, 25.0f);
+            position = {key->x, key->y, key->z};
+        };
+        place(world->cameraTrack, world->cameraPosition);
+        place(world->targetTrack, world->cameraTarget);
+        for (std::uint32_t j = 0; j < world->objectCount; ++j) place(world->objectTracks[j], world->objectPositions[j]);
+        world->viewDirection = {world->cameraPosition.x - world->cameraTarget.x,
+                                world->cameraPosition.y - world->cameraTarget.y,
+                                world->cameraPosition.z - world->cameraTarget.z};
+        vecNormalize(world->viewDirection);
+        world->frustum.setCamera(world->cameraPosition, world->cameraRoll, world->cameraTarget);
+        world->transformObjects();
+        records = 0;
+        for (auto& object : world->objects) {
+            records +=
+                object->buildPolygons(world->viewDirection, world->polygons.data() + records, world->materials.data());
+        }
+        for (std::uint32_t j = 0; j < records; ++j) world->sortKeys[j] = sortKey(world->polygons[j].depth, j);
+        radixSortKeys(world->sortKeys.data(), world->sortedIndices.data(), records);
+        benchmark::DoNotOptimize(world->sortedIndices.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["records"] = records;
+}
+BENCHMARK(BM_Credits_GeometryOnly)->Arg(510)->Arg(530)->Arg(550)->Arg(600)->Arg(650);
 
 // The whole show at 60 fps in the capture back-end with no file output but the audio: one run of the
 // program. The reported time is the program's CPU time (user + system) per frame, so the load of

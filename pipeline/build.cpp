@@ -95,7 +95,7 @@ std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const Trian
         }
 
         if (style.shaded) {
-            float s = static_cast<float>((vecDot(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
+            float s = static_cast<float>((dotProduct(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
             if (s > 1.0f) s = 1.0f;
             out->colour = scaleColour(material.red, material.green, material.blue, s);
         } else {

@@ -2,11 +2,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pipeline/build.h"
+#include "pipeline/camera.h"
 #include "pipeline/frustum.h"
 #include "pipeline/vector.h"
 #include "world/world.h"
 
 namespace {
+
+bool referenceFrameSetup = false;
 
 // Keys per second of scene time.
 constexpr float kKeyRate = 25.0f;
@@ -51,12 +55,11 @@ void Frustum::buildViewMatrix(Matrix4& view, Matrix4& rotation) const {
     matMultiply(rotation, translation, view);
 }
 
-void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
-    if (kind == kObjectSkipped) return;
+// viewMatrix * translate(position) * Rz(c) * Rx(a) * Ry(b), rotation = (a, b, c).
+Matrix4 objectMatrix(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
     const double sa = std::sin(static_cast<double>(rotation.x)), ca = std::cos(static_cast<double>(rotation.x));
     const double sb = std::sin(static_cast<double>(rotation.y)), cb = std::cos(static_cast<double>(rotation.y));
     const double sc = std::sin(static_cast<double>(rotation.z)), cc = std::cos(static_cast<double>(rotation.z));
-    // Rz(c) * Rx(a) * Ry(b), then the translation to position.
     const Matrix4 model = {{
         static_cast<float>(cb * cc - sa * sb * sc),
         static_cast<float>(-ca * sc),
@@ -75,11 +78,21 @@ void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, cons
         0.0f,
         1.0f,
     }};
-    Matrix4 objectMatrix;
-    matMultiply(viewMatrix, model, objectMatrix);
+    Matrix4 combined;
+    matMultiply(viewMatrix, model, combined);
+    return combined;
+}
+
+void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
+    if (kind == kObjectSkipped) return;
+    const Matrix4 matrix = objectMatrix(viewMatrix, rotation, position);
     const Vec3 origin = xyz(localOrigin);
-    transformPoints(objectMatrix, vertices.data(), transformedVertices.data(), origin, vertexCount);
-    transformPoints(objectMatrix, boundingBox.data(), transformedBox.data(), origin, 8);
+    transformPoints(matrix, vertices.data(), transformedVertices.data(), origin, vertexCount);
+    transformPoints(matrix, boundingBox.data(), transformedBox.data(), origin, 8);
+}
+
+void useReferenceFrameSetup(bool reference) {
+    referenceFrameSetup = reference;
 }
 
 void World::transformObjects() {
@@ -88,9 +101,22 @@ void World::transformObjects() {
     frustum.buildViewMatrix(view, rotation);
     for (std::uint32_t i = 0; i < objectCount && i < objects.size(); ++i) {
         MeshObject* object = objects[i].get();
-        if (object == nullptr) continue;
-        object->transform(view, objectRotations[i], objectPositions[i]);
-        if (object->kind != kObjectSkipped) frustum.classifyBox(*object);
+        if (object == nullptr || object->kind == kObjectSkipped) continue;
+        if (referenceFrameSetup) {
+            object->transform(view, objectRotations[i], objectPositions[i]);
+            frustum.classifyBox(*object);
+            continue;
+        }
+        // The box first: the vertices of an object that the box test culls are never read this
+        // frame, so they are not transformed.
+        const Matrix4 matrix = objectMatrix(view, objectRotations[i], objectPositions[i]);
+        const Vec3 origin = xyz(object->localOrigin);
+        transformPoints(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);
+        frustum.classifyBox(*object);
+        if (!allCornersOutside(object->cornerOutcodes)) {
+            transformPoints(matrix, object->vertices.data(), object->transformedVertices.data(), origin,
+                            object->vertexCount);
+        }
     }
 }
 

@@ -37,7 +37,7 @@ constexpr PlaneOrder kClipOrder[5] = {
 };
 
 double signedDistance(const Vec3& p, const Plane& plane) {
-    return vecDot(p, plane.normal) - static_cast<double>(plane.distance);
+    return dotProduct(p, plane.normal) - static_cast<double>(plane.distance);
 }
 
 // Intersection of the edge from outside vertex o to inside vertex i, written as output vertex k.

@@ -13,6 +13,15 @@ constexpr double kFocalLength = 512.0;
 constexpr double kViewCentreX = 320.0;
 constexpr double kViewCentreY = 180.0;
 
+// vecDot for the per-vertex and per-face loops, inlined: the same double products summed in the same
+// order (z, then y, then x), so the same bits.
+inline double dotProduct(const Vec3& a, const Vec3& b) {
+    const double z = static_cast<double>(a.z) * b.z;
+    const double y = static_cast<double>(a.y) * b.y;
+    const double x = static_cast<double>(a.x) * b.x;
+    return z + y + x;
+}
+
 // Returns trunc(pixels * 65536) limited to [0, limit * 65536]; NaN gives 0. Points inside the
 // frustum project to about 1.1 .. 639 by 1.1 .. 359, where the limits never act: they only keep
 // degenerate geometry (infinite or NaN coordinates) off the fillers' arithmetic limits.

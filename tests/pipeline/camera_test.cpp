@@ -1,11 +1,15 @@
 // Frame setup: the camera vectors, the view matrix, object placement and the light direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "pipeline/camera.h"
 #include "pipeline/frustum.h"
 #include "tests/pipeline/world_builder.h"
+#include "world/load3ds.h"
 
 namespace {
 
@@ -111,6 +115,31 @@ TEST(WorldRender, TrackWithoutKeysLeavesPositionUnchanged) {
     std::vector<std::uint32_t> view(kViewPixels, 0);
     world->render(view.data(), 1.0f);
     expectNear(world->objectPositions[0], 5, 6, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The box-first frame setup draws exactly what the plain order draws, across the data pack's flight.
+TEST(WorldRender, BoxFirstSetupDrawsWhatThePlainOrderDraws) {
+    std::unique_ptr<World> world;
+    const std::string path = std::string(ZEMRIK_DATA_DIR) + "/creds.3ds";
+    const LoadStatus status = loadWorld(path, world);
+    ASSERT_TRUE(status.ok) << status.message;
+    std::vector<std::uint32_t> fast(kViewPixels), plain(kViewPixels);
+    int differing = 0;
+    for (float time = 0.0f; time < 20.0f; time += 0.37f) {
+        std::fill(fast.begin(), fast.end(), 0u);
+        std::fill(plain.begin(), plain.end(), 0u);
+        useReferenceFrameSetup(false);
+        world->render(fast.data(), time);
+        useReferenceFrameSetup(true);
+        world->render(plain.data(), time);
+        useReferenceFrameSetup(false);
+        differing += fast != plain;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

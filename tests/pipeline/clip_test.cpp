@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 
 #include "pipeline/clip.h"
 #include "tests/pipeline/world_builder.h"
@@ -184,6 +185,17 @@ TEST_F(ClipTest, ClipStepsKeepOrderAndCountOutsideVertices) {
     expectPoint(clipPosition(3), -5, 0, 10);
     EXPECT_FLOAT_EQ(clipUAt(2), 1.5f);
     EXPECT_FLOAT_EQ(clipUAt(3), 1.5f);
+}
+
+TEST(DotProduct, SameBitsAsVecDot) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+    for (int i = 0; i < 10000; ++i) {
+        const Vec3 a{value(random), value(random), value(random)};
+        const Vec3 b{value(random), value(random), value(random) * 1e-3f};
+        const double fast = dotProduct(a, b), plain = vecDot(a, b);
+        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << i;
+    }
 }
 
 TEST(ScreenFixed, ProjectionConversionsAreSafe) {
