@@ -68,8 +68,8 @@ struct Mesh {
         }
     }
 
-    // An axis-aligned box of half-sizes h around c, all six sides facing out; with `tiles` the sides' texture
-    // repeats once per `tiles` units of height.
+    // An axis-aligned box of half-sizes h around c, all six sides facing out; with a tileHeight the sides are cut
+    // into pieces about that tall, each carrying the whole texture once.
     void box(Vec c, Vec h, double tileHeight = 0) {
         const Vec X{h.x, 0, 0}, Y{0, h.y, 0}, Z{0, 0, h.z};
         auto side = [&](Vec centre, Vec right, Vec up, Vec outward) {
@@ -247,7 +247,7 @@ void writeMesh(ChunkWriter& w, const Mesh& m) {
     // Vertices are stored around the object's origin, so its frame is the identity at the origin; the position
     // track places it.
     w.begin(0x4160);
-    for (int k = 0; k < 12; ++k) w.f32(k % 4 == 0 && k < 12 ? 1.0f : 0.0f);
+    for (int k = 0; k < 12; ++k) w.f32(k == 0 || k == 4 || k == 8 ? 1.0f : 0.0f);  // rows of the 3x3, then 0
     w.end();
     w.begin(0x4120);
     w.u16(static_cast<std::uint16_t>(m.faces.size()));
