@@ -26,7 +26,12 @@ void useSceneStartup(SceneStartup startup) {
 }
 
 LoadStatus startScenes() {
-    // Resets cannot fail; they stay in their place between the loads.
+    if (LoadStatus status = loadIntro(); !status) return status;
+    if (LoadStatus status = loadStory(); !status) return status;
+    if (LoadStatus status = loadCredits(); !status) return status;
+    resetIntro();
+    initBlendTable();
+    resetCredits();
     return LoadStatus::success();
 }
 

@@ -11,9 +11,9 @@ bool fadeStarted = false;
 
 const SceneTable sceneTable = {{
     {nullptr, 1.1},
-    {nullptr, 16.8},  // intro
-    {nullptr, 50.3},  // story
-    {nullptr, 64.0},  // credits
+    {renderIntro, 16.8},
+    {renderStory, 50.3},
+    {renderCredits, 64.0},
     {renderFadeOut, 100.0},
     {nullptr, 0.0},
     {nullptr, 0.0},

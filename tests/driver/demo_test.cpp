@@ -9,6 +9,9 @@
 
 #include "driver/timeline.h"
 #include "fake_devices.h"
+#include "scenes/credits.h"
+#include "scenes/intro.h"
+#include "scenes/story.h"
 
 namespace {
 
@@ -73,6 +76,9 @@ TEST(SceneTimeline, RowsOfTheShow) {
     const double ends[kSceneRows] = {1.1, 16.8, 50.3, 64.0, 100.0, 0.0, 0.0};
     for (int row = 0; row < kSceneRows; ++row) EXPECT_EQ(sceneTable[row].endTime, ends[row]) << row;
     EXPECT_EQ(sceneTable[0].renderer, nullptr);
+    EXPECT_EQ(sceneTable[1].renderer, renderIntro);
+    EXPECT_EQ(sceneTable[2].renderer, renderStory);
+    EXPECT_EQ(sceneTable[3].renderer, renderCredits);
     EXPECT_EQ(sceneTable[4].renderer, renderFadeOut);
     EXPECT_EQ(sceneTable[5].renderer, nullptr);
     EXPECT_EQ(sceneTable[6].renderer, nullptr);

@@ -54,14 +54,23 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The generated data pack when it has been built; else the test tune alone.
-    void provideData() {
+    // The generated data pack when it has been built, else the test tune alone; with testTune the
+    // pack's other files go with the test tune.
+    void provideData(bool testTune = false) {
         const fs::path pack = ZEMRIK_DATA_DIR;
-        if (fs::exists(pack / "tune.mp3")) {
+        const fs::path tune = fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3";
+        if (!fs::exists(pack / "tune.mp3")) {
+            fs::create_directories(dir / "data");
+            fs::copy_file(tune, dir / "data/tune.mp3");
+        } else if (!testTune) {
             fs::create_directory_symlink(pack, dir / "data");
         } else {
             fs::create_directories(dir / "data");
-            fs::copy_file(fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3", dir / "data/tune.mp3");
+            for (const auto& entry : fs::directory_iterator(pack)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "tune.mp3") fs::create_symlink(entry.path(), dir / "data" / name);
+            }
+            fs::copy_file(tune, dir / "data/tune.mp3");
         }
     }
 
@@ -109,12 +118,9 @@ TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays
 }
 
 TEST_F(CaptureRun, AudioIsTheTuneAsHeardThenSilence) {
-    fs::create_directories(dir / "data");
-    fs::copy_file(fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3", dir / "data/tune.mp3");
-    // Only the tune: with the scenes needing their files this run may stop at their start-up, so
-    // the audio is checked where the run gets to it.
+    provideData(true);
     const RunResult result = run("--capture out --fps 10 --frames none");
-    if (result.status != 0) GTEST_SKIP() << "the scenes need the data pack: " << result.err;
+    ASSERT_EQ(result.status, 0) << result.err;
     const std::string wav = readText(dir / "out/audio.wav");
     ASSERT_EQ(wav.size(), kWavBytes);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
@@ -155,6 +161,27 @@ TEST_F(CaptureRun, MissingTuneGivesTheBassErrorTextNoFramesAndStatusOne) {
     EXPECT_EQ(live.status, 1);
     EXPECT_NE(live.err.find("BASS Error: Can't play the file\n"), std::string::npos) << live.err;
     EXPECT_EQ(live.err.find("window"), std::string::npos) << live.err;
+}
+
+TEST_F(CaptureRun, UnusableDataFileStopsTheStartUpNamingTheFile) {
+    const fs::path pack = ZEMRIK_DATA_DIR;
+    if (!fs::exists(pack / "tune.mp3")) GTEST_SKIP() << "no data pack in " << pack;
+    fs::create_directories(dir / "data");
+    for (const auto& entry : fs::directory_iterator(pack)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "cycle3.pcx" || name == "rule.pcx") continue;
+        fs::create_symlink(entry.path(), dir / "data" / name);
+    }
+    std::ofstream(dir / "data/rule.pcx") << "not a picture";
+    const RunResult missing = run("--capture out --fps 10");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cycle3.pcx"), std::string::npos) << missing.err;
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    fs::create_symlink(pack / "cycle3.pcx", dir / "data/cycle3.pcx");
+    const RunResult broken = run("--capture out --fps 10");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("rule.pcx"), std::string::npos) << broken.err;
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
 TEST_F(CaptureRun, CommandLine) {
