@@ -111,16 +111,17 @@ void walkTriangle(const Vertex (&triangle)[3], Sink&& sink) {
     using Side = WalkSide<Vertex>;
     constexpr int kAttributes = Side::kAttributes;
 
-    // Three compare-and-swaps by signed y; equal y keep their order.
-    Vertex v0 = triangle[0];
-    Vertex v1 = triangle[1];
-    Vertex v2 = triangle[2];
-    if (v0.y > v1.y) std::swap(v0, v1);
-    if (v1.y > v2.y) std::swap(v1, v2);
-    if (v0.y > v1.y) std::swap(v0, v1);
-    const Vertex& top = v0;
-    const Vertex& middle = v1;
-    const Vertex& bottom = v2;
+    // Three compare-and-swaps by signed y; equal y keep their order. The vertices stay where they
+    // are; only pointers to them are exchanged.
+    const Vertex* v0 = &triangle[0];
+    const Vertex* v1 = &triangle[1];
+    const Vertex* v2 = &triangle[2];
+    if (v0->y > v1->y) std::swap(v0, v1);
+    if (v1->y > v2->y) std::swap(v1, v2);
+    if (v0->y > v1->y) std::swap(v0, v1);
+    const Vertex& top = *v0;
+    const Vertex& middle = *v1;
+    const Vertex& bottom = *v2;
 
     const std::int32_t height = fxSub(bottom.y, top.y);
     if (height == 0) return;
