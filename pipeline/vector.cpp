@@ -2,6 +2,7 @@
 #include "pipeline/vector.h"
 
 #include <cmath>
+#include <cstring>
 
 void vecNormalize(Vec3& v) {
     const double x = v.x;
