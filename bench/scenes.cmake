@@ -1,2 +1,3 @@
 # Benchmarks of scenes.
-list(APPEND ZEMRIK_BENCH_SOURCES)
+list(APPEND ZEMRIK_BENCH_SOURCES
+  scenes.cpp)

@@ -108,22 +108,54 @@ const IntroOverlay& introOverlay(int number) {
     return overlays[number == 2 ? 1 : 0];
 }
 
-void blendOverlay(ViewBuffer view, const IntroOverlay& overlay) {
+// Whether the overlay's data is complete, and the part of it inside the view.
+static bool overlayClip(const IntroOverlay& overlay, ViewClip& clip) {
     const std::size_t count =
         static_cast<std::size_t>(std::max(overlay.width, 0)) * static_cast<std::size_t>(std::max(overlay.height, 0));
-    ViewClip clip;
-    if (overlay.colour.size() < count || overlay.matte.size() < count ||
-        !clipToView(overlay.x, overlay.y, overlay.width, overlay.height, clip)) {
-        return;
-    }
-    activeKernels().blendRect(view + clip.top * kViewWidth + clip.left, kViewWidth,
-                              overlay.colour.data() + clip.sourceOffset, overlay.matte.data() + clip.sourceOffset,
-                              overlay.width, clip.width, clip.height);
+    return overlay.colour.size() >= count && overlay.matte.size() >= count &&
+           clipToView(overlay.x, overlay.y, overlay.width, overlay.height, clip);
 }
 
+// Blends the clipped overlay over the pixels of `under` (a whole view, possibly view itself).
+static void blendClipped(ViewBuffer view, const std::uint32_t* under, const IntroOverlay& overlay,
+                         const ViewClip& clip) {
+    const std::size_t at = static_cast<std::size_t>(clip.top) * kViewWidth + static_cast<std::size_t>(clip.left);
+    activeKernels().blendRect(view + at, kViewWidth, under + at, kViewWidth, overlay.colour.data() + clip.sourceOffset,
+                              overlay.matte.data() + clip.sourceOffset, overlay.width, clip.width, clip.height);
+}
+
+void blendOverlay(ViewBuffer view, const IntroOverlay& overlay) {
+    ViewClip clip;
+    if (overlayClip(overlay, clip)) blendClipped(view, view, overlay, clip);
+}
+
+// The same pixels as copying the picture and then blending the overlay over the view, but the
+// picture's pixels under the overlay are blended straight from the picture instead of being
+// copied and read back.
 void renderIntro(ViewBuffer view, MusicClock t) {
     introFrameIndex = introPictureIndex(t);
     const std::vector<std::uint32_t>& picture = introFrames[static_cast<std::size_t>(introFrameIndex)];
-    if (picture.size() == static_cast<std::size_t>(kViewPixels)) std::memcpy(view, picture.data(), kViewBytes);
-    blendOverlay(view, t < kLogoTime ? overlays[0] : overlays[1]);
+    const IntroOverlay& overlay = t < kLogoTime ? overlays[0] : overlays[1];
+    if (picture.size() != static_cast<std::size_t>(kViewPixels)) {
+        blendOverlay(view, overlay);
+        return;
+    }
+    ViewClip clip;
+    if (!overlayClip(overlay, clip)) {
+        std::memcpy(view, picture.data(), kViewBytes);
+        return;
+    }
+    const std::uint32_t* from = picture.data();
+    const std::size_t rowBytes = kViewWidth * sizeof(std::uint32_t);
+    const int right = clip.left + clip.width;
+    std::memcpy(view, from, static_cast<std::size_t>(clip.top) * rowBytes);
+    for (int row = clip.top; row < clip.top + clip.height; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * kViewWidth;
+        std::memcpy(view + at, from + at, static_cast<std::size_t>(clip.left) * sizeof(std::uint32_t));
+        std::memcpy(view + at + right, from + at + right,
+                    static_cast<std::size_t>(kViewWidth - right) * sizeof(std::uint32_t));
+    }
+    const std::size_t below = static_cast<std::size_t>(clip.top + clip.height) * kViewWidth;
+    std::memcpy(view + below, from + below, (kViewPixels - below) * sizeof(std::uint32_t));
+    blendClipped(view, from, overlay, clip);
 }

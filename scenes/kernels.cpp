@@ -40,13 +40,15 @@ static void multiplyRectReference(std::uint32_t* view, std::ptrdiff_t viewStride
     }
 }
 
-static void blendRectReference(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* colour,
-                               const std::uint8_t* matte, std::ptrdiff_t sourceStride, int width, int height) {
+static void blendRectReference(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* under,
+                               std::ptrdiff_t underStride, const std::uint32_t* colour, const std::uint8_t* matte,
+                               std::ptrdiff_t sourceStride, int width, int height) {
     const std::uint8_t* table = blendTable().data();
-    for (int r = 0; r < height; ++r, view += viewStride, colour += sourceStride, matte += sourceStride) {
+    for (int r = 0; r < height;
+         ++r, view += viewStride, under += underStride, colour += sourceStride, matte += sourceStride) {
         for (int c = 0; c < width; ++c) {
             const int m = matte[c];
-            view[c] = blendPixel(table + m * 256, table + (255 - m) * 256, view[c], colour[c]);
+            view[c] = blendPixel(table + m * 256, table + (255 - m) * 256, under[c], colour[c]);
         }
     }
 }
@@ -55,70 +57,80 @@ static const SceneKernels referenceKernels{fillBackdropReference, multiplyRectRe
 
 #if defined(__x86_64__)
 
-// ---- SSE2 (every x86-64): four pixels at a time ----
-// Bytes widen to 16-bit lanes; a * b <= 65025 fits, and (a * b) >> 8 is the table entry. The
-// spare byte is multiplied by 256 and shifted back, so it comes out unchanged.
+// ---- Vector paths ----
+// A pixel seen as two 16-bit lanes is (blue | green << 8, red | spare << 8). Masking keeps the
+// "even" bytes (blue, red) in the low halves; a 16-bit shift brings the "odd" ones (green,
+// spare) down. Each lane is multiplied by an 8-bit weight with a 16-bit multiply (the product
+// a * b <= 65025 fits), and the table entry a * b >> 8 is the product's high byte: shifted down
+// for the even bytes, masked in place for the odd ones. The spare byte is multiplied by 256, so
+// its high byte is the byte itself. No byte shuffles touch the view pixels.
+//
+// From a weight w per pixel (one per 32-bit lane):
+//   even weights   w | w << 16              (blue, red)
+//   odd weights    w | 256 << 16            (green, spare kept)
+//   inverse even   0x00FF00FF - even        (255 - w for blue, red)
+//   inverse odd    0x000000FF - w           (255 - w for green, 0 for the spare byte)
 
-static inline __m128i loadGrey4(const std::uint8_t* p) {
+// ---- SSE2 (every x86-64): four pixels at a time ----
+
+// Four weight bytes to one 32-bit lane each.
+static inline __m128i weights4(const std::uint8_t* p) {
     std::int32_t bits;
     std::memcpy(&bits, p, 4);
-    return _mm_cvtsi32_si128(bits);
-}
-
-// Four grey bytes to [g, g, g, 0] per pixel, in the view's byte order.
-static inline __m128i spreadGrey4(__m128i g) {
-    const __m128i pairs = _mm_unpacklo_epi8(g, g);
-    return _mm_and_si128(_mm_unpacklo_epi16(pairs, pairs), _mm_set1_epi32(0x00FFFFFF));
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
 }
 
 static void multiplyRectSse2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint8_t* grey,
                              std::ptrdiff_t greyStride, int width, int height) {
     const std::uint8_t* table = blendTable().data();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i spare = _mm_set1_epi64x(0x0100000000000000);  // 16-bit lanes 0, 0, 0, 256
+    const __m128i evenMask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i oddMask = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i spareWeight = _mm_set1_epi32(0x01000000);
     for (int r = 0; r < height; ++r, view += viewStride, grey += greyStride) {
         int c = 0;
         for (; c + 4 <= width; c += 4) {
-            const __m128i g = spreadGrey4(loadGrey4(grey + c));
+            const __m128i w = weights4(grey + c);
+            const __m128i even = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+            const __m128i odd = _mm_or_si128(w, spareWeight);
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(view + c));
-            const __m128i glo = _mm_or_si128(_mm_unpacklo_epi8(g, zero), spare);
-            const __m128i ghi = _mm_or_si128(_mm_unpackhi_epi8(g, zero), spare);
-            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), glo), 8);
-            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ghi), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(view + c), _mm_packus_epi16(lo, hi));
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, evenMask), even), 8);
+            const __m128i hi = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(d, 8), odd), oddMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(view + c), _mm_or_si128(lo, hi));
         }
         for (; c < width; ++c) view[c] = multiplyPixel(table + grey[c] * 256, view[c]);
     }
 }
 
-static void blendRectSse2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* colour,
-                          const std::uint8_t* matte, std::ptrdiff_t sourceStride, int width, int height) {
+static void blendRectSse2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* under,
+                          std::ptrdiff_t underStride, const std::uint32_t* colour, const std::uint8_t* matte,
+                          std::ptrdiff_t sourceStride, int width, int height) {
     const std::uint8_t* table = blendTable().data();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i spare = _mm_set1_epi64x(0x0100000000000000);  // 16-bit lanes 0, 0, 0, 256
-    const __m128i full = _mm_set1_epi64x(0x000000FF00FF00FF);   // 16-bit lanes 255, 255, 255, 0
-    for (int r = 0; r < height; ++r, view += viewStride, colour += sourceStride, matte += sourceStride) {
+    const __m128i evenMask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i oddMask = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i spareWeight = _mm_set1_epi32(0x01000000);
+    const __m128i full = _mm_set1_epi32(0x000000FF);
+    for (int r = 0; r < height;
+         ++r, view += viewStride, under += underStride, colour += sourceStride, matte += sourceStride) {
         int c = 0;
         for (; c + 4 <= width; c += 4) {
-            const __m128i m = spreadGrey4(loadGrey4(matte + c));
-            const __m128i mlo = _mm_unpacklo_epi8(m, zero);
-            const __m128i mhi = _mm_unpackhi_epi8(m, zero);
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(view + c));
+            const __m128i w = weights4(matte + c);
+            const __m128i even = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+            const __m128i odd = _mm_or_si128(w, spareWeight);
+            const __m128i inverseEven = _mm_sub_epi16(evenMask, even);
+            const __m128i inverseOdd = _mm_sub_epi32(full, w);
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + c));
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + c));
-            const __m128i dlo =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_or_si128(mlo, spare)), 8);
-            const __m128i dhi =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_or_si128(mhi, spare)), 8);
-            const __m128i slo =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_sub_epi16(full, mlo)), 8);
-            const __m128i shi =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_sub_epi16(full, mhi)), 8);
-            const __m128i out = _mm_packus_epi16(_mm_add_epi16(dlo, slo), _mm_add_epi16(dhi, shi));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(view + c), out);
+            const __m128i lo =
+                _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(u, evenMask), even), 8),
+                              _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, evenMask), inverseEven), 8));
+            const __m128i hi = _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(u, 8), odd), oddMask),
+                                             _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(s, 8), inverseOdd), oddMask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(view + c), _mm_or_si128(lo, hi));
         }
         for (; c < width; ++c) {
-            const int mv = matte[c];
-            view[c] = blendPixel(table + mv * 256, table + (255 - mv) * 256, view[c], colour[c]);
+            const int m = matte[c];
+            view[c] = blendPixel(table + m * 256, table + (255 - m) * 256, under[c], colour[c]);
         }
     }
 }
@@ -129,12 +141,9 @@ static const SceneKernels sse2Kernels{fillBackdropReference, multiplyRectSse2, b
 
 #define ZEMRIK_AVX2 __attribute__((target("avx2")))
 
-// Eight grey bytes to [g, g, g, 0] per pixel, in the view's byte order.
-ZEMRIK_AVX2 static inline __m256i spreadGrey8(const std::uint8_t* p) {
-    const __m256i g = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    const __m256i replicate = _mm256_setr_epi8(0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128,  //
-                                               0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128);
-    return _mm256_shuffle_epi8(g, replicate);
+// Eight weight bytes to one 32-bit lane each.
+ZEMRIK_AVX2 static inline __m256i weights8(const std::uint8_t* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
 ZEMRIK_AVX2 static void fillBackdropAvx2(std::uint32_t* view, const std::uint8_t* picture, std::size_t count, int shift,
@@ -146,7 +155,7 @@ ZEMRIK_AVX2 static void fillBackdropAvx2(std::uint32_t* view, const std::uint8_t
     const __m256i palette = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rotated));
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(picture + i)));
+        const __m256i index = weights8(picture + i);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(view + i), _mm256_permutevar8x32_epi32(palette, index));
     }
     for (; i < count; ++i) view[i] = rotated[picture[i] & 7];
@@ -155,51 +164,54 @@ ZEMRIK_AVX2 static void fillBackdropAvx2(std::uint32_t* view, const std::uint8_t
 ZEMRIK_AVX2 static void multiplyRectAvx2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint8_t* grey,
                                          std::ptrdiff_t greyStride, int width, int height) {
     const std::uint8_t* table = blendTable().data();
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i spare = _mm256_set1_epi64x(0x0100000000000000);
+    const __m256i evenMask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i oddMask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i spareWeight = _mm256_set1_epi32(0x01000000);
     for (int r = 0; r < height; ++r, view += viewStride, grey += greyStride) {
         int c = 0;
         for (; c + 8 <= width; c += 8) {
-            const __m256i g = spreadGrey8(grey + c);
+            const __m256i w = weights8(grey + c);
+            const __m256i even = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+            const __m256i odd = _mm256_or_si256(w, spareWeight);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(view + c));
-            const __m256i glo = _mm256_or_si256(_mm256_unpacklo_epi8(g, zero), spare);
-            const __m256i ghi = _mm256_or_si256(_mm256_unpackhi_epi8(g, zero), spare);
-            const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), glo), 8);
-            const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ghi), 8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(view + c), _mm256_packus_epi16(lo, hi));
+            const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, evenMask), even), 8);
+            const __m256i hi = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), odd), oddMask);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(view + c), _mm256_or_si256(lo, hi));
         }
         for (; c < width; ++c) view[c] = multiplyPixel(table + grey[c] * 256, view[c]);
     }
 }
 
-ZEMRIK_AVX2 static void blendRectAvx2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* colour,
+ZEMRIK_AVX2 static void blendRectAvx2(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* under,
+                                      std::ptrdiff_t underStride, const std::uint32_t* colour,
                                       const std::uint8_t* matte, std::ptrdiff_t sourceStride, int width, int height) {
     const std::uint8_t* table = blendTable().data();
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i spare = _mm256_set1_epi64x(0x0100000000000000);
-    const __m256i full = _mm256_set1_epi64x(0x000000FF00FF00FF);
-    for (int r = 0; r < height; ++r, view += viewStride, colour += sourceStride, matte += sourceStride) {
+    const __m256i evenMask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i oddMask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i spareWeight = _mm256_set1_epi32(0x01000000);
+    const __m256i full = _mm256_set1_epi32(0x000000FF);
+    for (int r = 0; r < height;
+         ++r, view += viewStride, under += underStride, colour += sourceStride, matte += sourceStride) {
         int c = 0;
         for (; c + 8 <= width; c += 8) {
-            const __m256i m = spreadGrey8(matte + c);
-            const __m256i mlo = _mm256_unpacklo_epi8(m, zero);
-            const __m256i mhi = _mm256_unpackhi_epi8(m, zero);
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(view + c));
+            const __m256i w = weights8(matte + c);
+            const __m256i even = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+            const __m256i odd = _mm256_or_si256(w, spareWeight);
+            const __m256i inverseEven = _mm256_sub_epi16(evenMask, even);
+            const __m256i inverseOdd = _mm256_sub_epi32(full, w);
+            const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + c));
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + c));
-            const __m256i dlo =
-                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_or_si256(mlo, spare)), 8);
-            const __m256i dhi =
-                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_or_si256(mhi, spare)), 8);
-            const __m256i slo =
-                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_sub_epi16(full, mlo)), 8);
-            const __m256i shi =
-                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_sub_epi16(full, mhi)), 8);
-            const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(dlo, slo), _mm256_add_epi16(dhi, shi));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(view + c), out);
+            const __m256i lo =
+                _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(u, evenMask), even), 8),
+                                 _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, evenMask), inverseEven), 8));
+            const __m256i hi =
+                _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(u, 8), odd), oddMask),
+                                 _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), inverseOdd), oddMask));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(view + c), _mm256_or_si256(lo, hi));
         }
         for (; c < width; ++c) {
-            const int mv = matte[c];
-            view[c] = blendPixel(table + mv * 256, table + (255 - mv) * 256, view[c], colour[c]);
+            const int m = matte[c];
+            view[c] = blendPixel(table + m * 256, table + (255 - m) * 256, under[c], colour[c]);
         }
     }
 }

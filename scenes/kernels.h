@@ -13,7 +13,7 @@ enum class KernelPath {
 
 // Strides count elements (pixels for the view and colour, bytes for grey and matte), not bytes.
 // A pixel is 0x00RRGGBB; "colour bytes" are blue, green and red; the spare byte (bits 24..31)
-// of the view is never changed by multiplyRect or blendRect.
+// is carried over by multiplyRect and blendRect, never computed.
 struct SceneKernels {
     // view[i] = colours[(picture[i] + shift) & 7] for i below count; the & 7 is on the
     // two's-complement sum, so shifts from -7 to 7 all work.
@@ -22,10 +22,13 @@ struct SceneKernels {
     // Each colour byte d of the width x height rectangle becomes T[g * 256 + d], g the grey value.
     void (*multiplyRect)(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint8_t* grey,
                          std::ptrdiff_t greyStride, int width, int height);
-    // Each colour byte d becomes T[m * 256 + d] + T[(255 - m) * 256 + s], m the matte value and s
-    // the same byte of the colour pixel; colour and matte share sourceStride.
-    void (*blendRect)(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* colour,
-                      const std::uint8_t* matte, std::ptrdiff_t sourceStride, int width, int height);
+    // Each colour byte becomes T[m * 256 + u] + T[(255 - m) * 256 + s], m the matte value, u the
+    // byte of the pixel underneath and s that of the colour pixel; the spare byte is u's. The
+    // pixels underneath come from `under` (which may be view itself, for a blend in place);
+    // colour and matte share sourceStride.
+    void (*blendRect)(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* under,
+                      std::ptrdiff_t underStride, const std::uint32_t* colour, const std::uint8_t* matte,
+                      std::ptrdiff_t sourceStride, int width, int height);
 };
 
 // Whether this build on this processor can run the path.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST_F(Kernels, ReferenceLoopsFollowTheTableAndKeepTheSpareByte) {
     view = {0xAAFF8001u, 0x55FF8001u, 0x00646464u};
     const std::vector<std::uint32_t> colour{0x00FF0080u, 0x00FF0080u, 0x00C8C8C8u};
     const std::vector<std::uint8_t> matte{0, 255, 128};
-    reference.blendRect(view.data(), 3, colour.data(), matte.data(), 3, 3, 1);
+    reference.blendRect(view.data(), 3, view.data(), 3, colour.data(), matte.data(), 3, 3, 1);
     EXPECT_EQ(view[0], 0xAAFE007Fu);
     EXPECT_EQ(view[1], 0x55FE7F00u);
     EXPECT_EQ(view[2], 0x00959595u);  // 128 * 100 / 256 + 127 * 200 / 256 = 50 + 99
@@ -93,10 +94,11 @@ TEST_F(Kernels, VectorBlendMatchesTheReferenceOnEveryTablePair) {
             }
         }
         std::vector<std::uint32_t> expected = start;
-        reference.blendRect(expected.data(), 256, colour.data(), matte.data(), 256, 256, 256);
+        reference.blendRect(expected.data(), 256, expected.data(), 256, colour.data(), matte.data(), 256, 256, 256);
         for (KernelPath path : vectorPaths()) {
             std::vector<std::uint32_t> view = start;
-            sceneKernels(path).blendRect(view.data(), 256, colour.data(), matte.data(), 256, 256, 256);
+            sceneKernels(path).blendRect(view.data(), 256, view.data(), 256, colour.data(), matte.data(), 256, 256,
+                                         256);
             EXPECT_EQ(view, expected) << kernelPathName(path) << " pairing " << pairing;
         }
     }
@@ -117,14 +119,24 @@ TEST_F(Kernels, VectorPathsMatchTheReferenceOnRandomPictures) {
 
         std::vector<std::uint32_t> expectMultiply = start, expectBlend = start;
         reference.multiplyRect(expectMultiply.data() + offset, kViewWidth, grey.data(), stride, width, height);
-        reference.blendRect(expectBlend.data() + offset, kViewWidth, colour.data(), grey.data(), stride, width, height);
+        reference.blendRect(expectBlend.data() + offset, kViewWidth, expectBlend.data() + offset, kViewWidth,
+                            colour.data(), grey.data(), stride, width, height);
         for (KernelPath path : vectorPaths()) {
             std::vector<std::uint32_t> multiplied = start, blended = start;
             sceneKernels(path).multiplyRect(multiplied.data() + offset, kViewWidth, grey.data(), stride, width, height);
-            sceneKernels(path).blendRect(blended.data() + offset, kViewWidth, colour.data(), grey.data(), stride, width,
-                                         height);
+            sceneKernels(path).blendRect(blended.data() + offset, kViewWidth, blended.data() + offset, kViewWidth,
+                                         colour.data(), grey.data(), stride, width, height);
             ASSERT_EQ(multiplied, expectMultiply) << kernelPathName(path) << " " << width << "x" << height;
             ASSERT_EQ(blended, expectBlend) << kernelPathName(path) << " " << width << "x" << height;
+            // Reading the pixels underneath from another picture gives the same as in place.
+            std::vector<std::uint32_t> fromOther(kViewPixels, 0x12345678u);
+            sceneKernels(path).blendRect(fromOther.data() + offset, kViewWidth, start.data() + offset, kViewWidth,
+                                         colour.data(), grey.data(), stride, width, height);
+            for (int r = 0; r < height; ++r) {
+                const auto row = static_cast<std::ptrdiff_t>(offset + r * kViewWidth);
+                ASSERT_TRUE(
+                    std::equal(fromOther.begin() + row, fromOther.begin() + row + width, expectBlend.begin() + row));
+            }
         }
     }
 }
