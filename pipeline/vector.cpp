@@ -49,8 +49,9 @@ void vecSub(const Vec3& a, const Vec3& b, Vec3& out) {
     out.z = static_cast<float>(z);
 }
 
+// A byte copy: NaN payloads and the sign of zero pass unchanged.
 void vecCopy(const Vec3& src, Vec3& dst) {
-    dst = src;
+    std::memcpy(&dst, &src, sizeof(Vec3));
 }
 
 void matMultiply(const Matrix4& a, const Matrix4& b, Matrix4& out) {
