@@ -3,6 +3,8 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -179,6 +181,22 @@ struct LiveBackend::Audio final : AudioDevice {
     }
 
     bool init() override {
+        // The sound libraries under SDL print their whole search for a card to standard error; on a
+        // machine without one the single warning below says all that matters.
+        const int savedError = dup(2);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (savedError >= 0 && devNull >= 0) dup2(devNull, 2);
+        const bool opened = openDevice();
+        if (savedError >= 0 && devNull >= 0) dup2(savedError, 2);
+        if (savedError >= 0) ::close(savedError);
+        if (devNull >= 0) ::close(devNull);
+        if (opened) return true;
+        std::fprintf(stderr, "zemrik: no audio device (%s); the music plays silently\n", SDL_GetError());
+        silent = true;
+        return true;
+    }
+
+    bool openDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             audioStarted = true;
             SDL_AudioSpec want{}, have{};
@@ -194,9 +212,7 @@ struct LiveBackend::Audio final : AudioDevice {
                 return true;
             }
         }
-        std::fprintf(stderr, "zemrik: no audio device (%s); the music plays silently\n", SDL_GetError());
-        silent = true;
-        return true;
+        return false;
     }
 
     bool createStream(const std::string& path) override {
