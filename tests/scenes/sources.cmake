@@ -5,6 +5,7 @@ list(APPEND ZEMRIK_TEST_SOURCES
   scenes/allocation_counter.cpp
   scenes/allocation_test.cpp
   scenes/blend_test.cpp
+  scenes/capture_test.cpp
   scenes/intro_test.cpp
   scenes/kernels_test.cpp
   scenes/story_test.cpp
