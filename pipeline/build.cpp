@@ -58,13 +58,17 @@ std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const Trian
         const auto a = static_cast<std::uint32_t>(face.a);
         const auto b = static_cast<std::uint32_t>(face.b);
         const auto c = static_cast<std::uint32_t>(face.c);
-        const float uA = static_cast<float>(object.uvs[a].u * style.uScale);
-        const float uB = static_cast<float>(object.uvs[b].u * style.uScale);
-        const float uC = static_cast<float>(object.uvs[c].u * style.uScale);
-        const float vA = static_cast<float>(object.uvs[a].v * style.vScale);
-        const float vB = static_cast<float>(object.uvs[b].v * style.vScale);
-        const float vC = static_cast<float>(object.uvs[c].v * style.vScale);
         if (!isFrontFacing(projected[a], projected[b], projected[c])) continue;
+        // Texture coordinates in texels (floats), for the textured styles only.
+        float uA = 0, uB = 0, uC = 0, vA = 0, vB = 0, vC = 0;
+        if (style.carriesUV) {
+            uA = static_cast<float>(object.uvs[a].u * style.uScale);
+            uB = static_cast<float>(object.uvs[b].u * style.uScale);
+            uC = static_cast<float>(object.uvs[c].u * style.uScale);
+            vA = static_cast<float>(object.uvs[a].v * style.vScale);
+            vB = static_cast<float>(object.uvs[b].v * style.vScale);
+            vC = static_cast<float>(object.uvs[c].v * style.vScale);
+        }
 
         out->type = style.type;
         if (planeMask != 0) {

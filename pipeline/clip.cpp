@@ -65,28 +65,6 @@ void emitVertex(int i, int k) {
 
 }  // namespace
 
-Fixed16 screenFixed(double pixels, double limit) {
-    const double fixed = pixels * 65536.0;
-    if (!(fixed > 0.0)) return 0;  // negative, or NaN
-    const double top = limit * 65536.0;
-    if (fixed >= top) return static_cast<Fixed16>(top);
-    return static_cast<Fixed16>(fixed);
-}
-
-Fixed16 texelFixed(double texels) {
-    const double fixed = texels * 65536.0;
-    if (std::isnan(fixed)) return 0;
-    if (fixed >= 9.2e18 || fixed <= -9.2e18) return 0;
-    return static_cast<Fixed16>(static_cast<std::uint32_t>(static_cast<std::int64_t>(fixed)));
-}
-
-std::int64_t truncDepth(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9.2e18) return INT64_MAX;
-    if (value <= -9.2e18) return INT64_MIN;
-    return static_cast<std::int64_t>(value);
-}
-
 void Frustum::classifyBox(MeshObject& object) const {
     for (int k = 0; k < 8; ++k) {
         const Vec3 p = xyz(object.transformedBox[k]);

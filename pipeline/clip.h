@@ -25,11 +25,26 @@ inline double dotProduct(const Vec3& a, const Vec3& b) {
 // Returns trunc(pixels * 65536) limited to [0, limit * 65536]; NaN gives 0. Points inside the
 // frustum project to about 1.1 .. 639 by 1.1 .. 359, where the limits never act: they only keep
 // degenerate geometry (infinite or NaN coordinates) off the fillers' arithmetic limits.
-Fixed16 screenFixed(double pixels, double limit);
+inline Fixed16 screenFixed(double pixels, double limit) {
+    const double fixed = pixels * 65536.0;
+    if (!(fixed > 0.0)) return 0;  // negative, or NaN
+    const double top = limit * 65536.0;
+    if (fixed >= top) return static_cast<Fixed16>(top);
+    return static_cast<Fixed16>(fixed);
+}
 // Returns trunc(texels * 65536) wrapped to 32 bits, as running texture coordinates wrap; NaN gives 0.
-Fixed16 texelFixed(double texels);
+inline Fixed16 texelFixed(double texels) {
+    const double fixed = texels * 65536.0;
+    if (!(fixed > -9.2e18 && fixed < 9.2e18)) return 0;  // NaN or beyond 64 bits
+    return static_cast<Fixed16>(static_cast<std::uint32_t>(static_cast<std::int64_t>(fixed)));
+}
 // Returns trunc(value) for a depth, limited to the int64 range; NaN gives 0.
-std::int64_t truncDepth(double value);
+inline std::int64_t truncDepth(double value) {
+    if (value != value) return 0;
+    if (value >= 9.2e18) return INT64_MAX;
+    if (value <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(value);
+}
 
 // Texture column (u) and row (v) of the face's vertices a, b, c for the next clipTriangle; only
 // textured triangles (types 7 and 9) carry them through the clip.
