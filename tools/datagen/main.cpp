@@ -62,7 +62,9 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-        return datagen::writeContactSheet(allPictures(), argv[2]) ? 0 : 1;
+        if (datagen::writeContactSheet(allPictures(), argv[2])) return 0;
+        std::fprintf(stderr, "zemrik-datagen: cannot write %s\n", argv[2]);
+        return 1;
     }
     if (argc != 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];
