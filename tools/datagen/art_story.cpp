@@ -724,7 +724,7 @@ Picture makeCreditsBackdrop() {
         for (int x = 0; x < kViewWidth; ++x) {
             int value;
             if (dy < 26) {
-                value = static_cast<int>(dy / 3.0) + (y < 180 ? 4 : 0);
+                value = -static_cast<int>(dy / 3.0) + (y < 180 ? 4 : 0);  // moves away from the horizon, as the rows do
             } else {
                 const double depth = eyeHeight * 512.0 / dy;
                 const double across = (x - 319.5) * eyeHeight / dy;
