@@ -78,5 +78,10 @@ int main(int argc, char** argv) {
         if (!writeFile(dir + "/" + picture.fileName, encodePicture(picture))) return 1;
     }
     if (!writeFile(dir + "/creds.3ds", datagen::makeCreditsScene())) return 1;
-    return writeFile(dir + "/tune.mp3", datagen::makeTune()) ? 0 : 1;
+    const Bytes tune = datagen::makeTune();
+    if (tune.empty()) {
+        std::fprintf(stderr, "zemrik-datagen: the MP3 encoder did not start\n");
+        return 1;
+    }
+    return writeFile(dir + "/tune.mp3", tune) ? 0 : 1;
 }

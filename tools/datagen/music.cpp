@@ -95,6 +95,7 @@ inline void put(Mix& mix, std::size_t i, float value, float pan) {
 void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
     const std::size_t total = mix.left.size();
     const std::size_t first = static_cast<std::size_t>(std::max(0.0, note.time) * kRate);
+    if (first >= total) return;
     // Each sound runs until its envelope is below about 1 %, so no note ends in a click.
     double tail = 0.0;
     switch (note.instrument) {
@@ -587,6 +588,7 @@ Bytes makeTune() {
     }
 
     lame_t lame = lame_init();
+    if (lame == nullptr) return {};
     lame_set_in_samplerate(lame, kRate);
     lame_set_out_samplerate(lame, kRate);
     lame_set_num_channels(lame, 2);
@@ -595,7 +597,10 @@ Bytes makeTune() {
     lame_set_brate(lame, 160);
     lame_set_quality(lame, 7);
     lame_set_bWriteVbrTag(lame, 1);  // the Info frame tells decoders the exact length and the encoder delay
-    lame_init_params(lame);
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        return {};
+    }
     Bytes mp3;
     std::vector<unsigned char> buffer(1 << 20);
     const std::size_t chunk = 1 << 16;
