@@ -138,7 +138,7 @@ RgbImage introFrame(int index) {
     cairo_arc(cr, millX, 210, 11, kPi, 0);
     cairo_line_to(cr, millX + 11, horizon + 8);
     cairo_fill(cr);
-    const double sailTurn = phase * kPi / 2;
+    const double sailTurn = -phase * kPi / 2;  // Dutch mills turn anticlockwise, seen from the front
     for (int s = 0; s < 4; ++s) {
         cairo_save(cr);
         cairo_translate(cr, millX, hubY);
