@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/music.h"
@@ -65,6 +66,15 @@ struct LiveBackend::Console final : ConsoleDevice {
     void open(const std::string& title, bool fullscreen, int w, int h) override {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
         videoStarted = true;
+        // With no display SDL settles for drivers that show nothing; only a caller who asked for one
+        // by name (SDL_VIDEODRIVER) wants the show to run unseen.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!asked || !*asked) &&
+            (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+            SDL_SetError("no display (set DISPLAY, or use --capture DIR to render without one)");
+            fail("cannot open a window");
+        }
         width = w;
         const bool full = fullscreen && !settings.window;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

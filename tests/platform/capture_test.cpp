@@ -184,6 +184,14 @@ TEST_F(CaptureRun, UnusableDataFileStopsTheStartUpNamingTheFile) {
     EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
+TEST_F(CaptureRun, LiveRunWithoutADisplayIsAConsoleFailureNotAnInvisibleShow) {
+    provideData();
+    const RunResult live =
+        run("--window", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(live.status, 1);
+    EXPECT_NE(live.err.find("Zemrik Error: cannot open a window"), std::string::npos) << live.err;
+}
+
 TEST_F(CaptureRun, CommandLine) {
     const RunResult unknown = run("--bogus");
     EXPECT_EQ(unknown.status, 2);
