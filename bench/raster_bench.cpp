@@ -39,27 +39,39 @@ const TexturedTriangle kLarge[2] = {
     {{px(640), 0, px(500), px(40)}, {px(640), px(360), px(470), px(340)}, {0, px(360), px(-30), px(300)}},
 };
 
-// Triangles of about 20 pixels scattered over the view, fractional corners, as the pipeline emits them.
+// A mesh of triangles of about 20 pixels over the whole view, drawn in mesh order as the pipeline
+// emits a model's faces: cells of 6.4 x 6.4 pixels, inner corners jittered off the pixel grid.
 std::vector<PolygonRecord> smallRecords(std::int32_t type, const std::uint32_t* texture) {
+    constexpr int kColumns = 100, kRows = 56;
     std::mt19937 random(11);
-    std::uniform_int_distribution<std::int32_t> column(px(8), px(632)), row(px(8), px(352));
-    std::uniform_int_distribution<std::int32_t> reach(px(-4), px(4));
+    std::uniform_int_distribution<std::int32_t> jitter(-px(1) - 32768, px(1) + 32768);
+    std::vector<ScreenVertex> corners;
+    for (int j = 0; j <= kRows; ++j) {
+        for (int i = 0; i <= kColumns; ++i) {
+            Fixed16 x = static_cast<Fixed16>(i * 6.4 * 65536), y = static_cast<Fixed16>(j * 6.4 * 65536);
+            if (i > 0 && i < kColumns) x += jitter(random);
+            if (j > 0 && j < kRows) y += jitter(random);
+            corners.push_back({x, y, 0, px(i * 3 % 256), px(j * 3 % 256)});
+        }
+    }
+    auto corner = [&](int i, int j) { return corners[j * (kColumns + 1) + i]; };
     std::vector<PolygonRecord> records;
-    while (records.size() < 4096) {
+    auto add = [&](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
         PolygonRecord record{};
         record.type = type;
         record.colour = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
         record.texture = texture;
         record.vertexCount = 3;
-        const Fixed16 x = column(random), y = row(random);
-        record.vertices[0] = {x + px(-3), y + px(-3), 0, px(10), px(10)};
-        record.vertices[1] = {x + px(4) + reach(random) / 4, y + reach(random) / 2, 0, px(20), px(12)};
-        record.vertices[2] = {x + reach(random) / 2, y + px(4) + reach(random) / 4, 0, px(13), px(22)};
-        const FlatTriangle flat = {{record.vertices[0].x, record.vertices[0].y},
-                                   {record.vertices[1].x, record.vertices[1].y},
-                                   {record.vertices[2].x, record.vertices[2].y}};
-        const std::int64_t pixels = pixelsOf(flat);
-        if (pixels >= 14 && pixels <= 26) records.push_back(record);
+        record.vertices[0] = a;
+        record.vertices[1] = b;
+        record.vertices[2] = c;
+        records.push_back(record);
+    };
+    for (int j = 0; j < kRows; ++j) {
+        for (int i = 0; i < kColumns; ++i) {
+            add(corner(i, j), corner(i + 1, j), corner(i, j + 1));
+            add(corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1));
+        }
     }
     return records;
 }
@@ -149,6 +161,46 @@ void smallTriangles(benchmark::State& state, std::int32_t type) {
         benchmark::Counter(static_cast<double>(state.iterations() * pixels), benchmark::Counter::kIsRate);
     state.counters["pixels/triangle"] = static_cast<double>(pixels) / static_cast<double>(records.size());
 }
+
+// The same small triangles walked with a sink that writes nothing: the setup and the row stepping alone.
+void BM_Raster_WalkSmall(benchmark::State& state) {
+    const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
+    struct Corners {
+        FlatTriangle triangle;
+    };
+    std::vector<Corners> corners(records.size());
+    for (std::size_t t = 0; t < records.size(); ++t) {
+        for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
+    }
+    for (auto _ : state) {
+        std::int32_t rows = 0;
+        for (const Corners& each : corners) {
+            walkTriangle<WalkBounds::kClampToView>(each.triangle, [&](std::int32_t, std::int32_t, std::int32_t,
+                                                                      const Fixed16*, const Fixed16*) { ++rows; });
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_Raster_WalkSmall);
+
+void BM_Raster_FlatSmallDirect(benchmark::State& state) {
+    const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
+    struct Corners {
+        FlatTriangle triangle;
+    };
+    std::vector<Corners> corners(records.size());
+    for (std::size_t t = 0; t < records.size(); ++t) {
+        for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
+    }
+    std::vector<std::uint32_t> view(kViewPixels);
+    for (auto _ : state) {
+        for (const Corners& each : corners) fillFlatTriangle(each.triangle, 0x123456, view.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_Raster_FlatSmallDirect);
 
 void BM_Raster_FlatSmall(benchmark::State& state) {
     smallTriangles(state, kPolygonFlat);
