@@ -255,8 +255,9 @@ static KernelPath bestKernelPath() {
     return KernelPath::reference;
 }
 
-static KernelPath activePath = bestKernelPath();
-static const SceneKernels* active = &sceneKernels(activePath);
+// The reference loops until the choice below runs, so nothing depends on initialization order.
+static KernelPath activePath = KernelPath::reference;
+static const SceneKernels* active = &referenceKernels;
 
 const SceneKernels& activeKernels() {
     return *active;
@@ -271,6 +272,8 @@ bool selectKernelPath(KernelPath path) {
     active = &sceneKernels(path);
     return true;
 }
+
+[[maybe_unused]] static const bool bestChosen = selectKernelPath(bestKernelPath());
 
 const char* kernelPathName(KernelPath path) {
     switch (path) {
