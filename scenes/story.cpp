@@ -99,12 +99,45 @@ void drawStorySprites(ViewBuffer view) {
         multiplySprite(view, storySprites[static_cast<std::size_t>(stage.sprites[i])]);
 }
 
+// The same pixels as drawBackdrop followed by drawStorySprites, drawn one view row at a time so
+// that the sprites multiply a row that is still in the cache instead of reading the whole view
+// back. Within a row the sprites still go in stage order.
+static void drawStoryRows(ViewBuffer view, const StoryStage& stage) {
+    const SceneKernels& kernels = activeKernels();
+    std::array<ViewClip, 7> clips;
+    std::array<const StorySprite*, 7> shown{};
+    int count = 0;
+    for (int i = 0; i < stage.count; ++i) {
+        const StorySprite& sprite = storySprites[static_cast<std::size_t>(stage.sprites[i])];
+        const std::size_t size = static_cast<std::size_t>(sprite.width > 0 ? sprite.width : 0) *
+                                 static_cast<std::size_t>(sprite.height > 0 ? sprite.height : 0);
+        if (sprite.pixels.size() >= size && clipToView(sprite.x, sprite.y, sprite.width, sprite.height, clips[count])) {
+            shown[count++] = &sprite;
+        }
+    }
+    for (int row = 0; row < kViewHeight; ++row) {
+        std::uint32_t* line = view + row * kViewWidth;
+        kernels.fillBackdrop(line, storyBackdrop.data() + row * kViewWidth, kViewWidth, storyShift,
+                             storyCycleColours.data());
+        for (int i = 0; i < count; ++i) {
+            const ViewClip& clip = clips[i];
+            if (row < clip.top || row >= clip.top + clip.height) continue;
+            const StorySprite& sprite = *shown[i];
+            const std::size_t from = clip.sourceOffset + static_cast<std::size_t>(row - clip.top) * sprite.width;
+            kernels.multiplyRect(line + clip.left, kViewWidth, sprite.pixels.data() + from, sprite.width, clip.width,
+                                 1);
+        }
+    }
+}
+
 void renderStory(ViewBuffer view, MusicClock t) {
     storyShift = colourShift(t, 1.0);
     // One stage per frame at most, and never past the last row.
     if (storyStageIndex + 1 < kStoryStageCount && storyStages[storyStageIndex].endTime <= t) ++storyStageIndex;
+    const StoryStage& stage = storyStages[static_cast<std::size_t>(storyStageIndex)];
     if (storyBackdrop.size() == static_cast<std::size_t>(kViewPixels)) {
-        drawBackdrop(view, storyBackdrop.data(), storyShift, storyCycleColours);
+        drawStoryRows(view, stage);
+    } else {
+        drawStorySprites(view);
     }
-    drawStorySprites(view);
 }
