@@ -81,9 +81,11 @@ const char* chunkName(std::uint16_t id) {
 
 namespace {
 
-// A file this size is far beyond any scene this program draws; the cap bounds what counts made
-// from it can allocate.
-constexpr std::size_t kMax3dsFileBytes = 64u << 20;
+// Far beyond any scene this program draws. Every count is backed by bytes of the file, and these
+// caps bound what it can make us allocate (an empty 6-byte mesh chunk becomes a whole object).
+constexpr std::size_t kMax3dsFileBytes = 16u << 20;
+constexpr std::uint32_t kMaxMeshes = 65535;
+constexpr std::uint32_t kMaxMaterials = 65535;
 
 enum class NodeKind { object, camera, target, light };
 
@@ -180,12 +182,12 @@ bool countName(LoadContext& c) {
 }
 
 bool countMesh(LoadContext& c) {
-    ++c.meshCount;
+    if (++c.meshCount > kMaxMeshes) return c.fail("more than " + std::to_string(kMaxMeshes) + " meshes");
     return true;
 }
 
 bool countMaterial(LoadContext& c) {
-    ++c.materialCount;
+    if (++c.materialCount > kMaxMaterials) return c.fail("more than " + std::to_string(kMaxMaterials) + " materials");
     return true;
 }
 

@@ -401,6 +401,21 @@ TEST(Load3ds, MalformedFilesAreReportedWithTheFileAndTheChunk) {
     }
 }
 
+TEST(Load3ds, CountsAreCappedBeforeTheyBecomeObjects) {
+    // An empty mesh chunk costs the file 6 bytes and the world a whole object.
+    ChunkWriter meshes;
+    meshes.begin(0x4D4D).begin(0x3D3D);
+    for (int i = 0; i < 65536; ++i) meshes.begin(0x4100).end();
+    meshes.end().end();
+    EXPECT_NE(loadError(meshes).find("triangle mesh chunk (0x4100) at offset 393222: more than 65535 meshes"),
+              std::string::npos);
+    ChunkWriter materials;
+    materials.begin(0x4D4D).begin(0x3D3D).begin(0xAFFF);
+    for (int i = 0; i < 65536; ++i) materials.begin(0xA000).end();
+    materials.end().end().end();
+    EXPECT_NE(loadError(materials).find("more than 65535 materials"), std::string::npos);
+}
+
 TEST(Load3ds, AFileThatCannotBeReadIsReportedByName) {
     std::unique_ptr<World> world;
     const LoadStatus status = loadWorld("/nonexistent/creds.3ds", world);
