@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 static std::string programFolder;
 
-void setProgramFolder(std::string folder) { programFolder = std::move(folder); }
+void setProgramFolder(std::string folder) {
+    programFolder = std::move(folder);
+}
 
 // Finds part inside dir by name, ignoring letter case; the exact spelling wins when it exists.
 static bool findIgnoringCase(const fs::path& dir, const std::string& part, fs::path& found) {
