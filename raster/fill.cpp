@@ -66,8 +66,13 @@ struct TexturedSpanPlain {
     }
 };
 
-// Four pixels at a time where SSE2 is there: the four texel indices are formed in one vector, the
-// texels fetched by plain loads and stored four at a time. The running u and v wrap exactly as the plain loop's do.
+// Four pixels at a time where SSE2 is there. v runs shifted left by 8 (still exact: the shift is a
+// multiplication modulo 2^32), which puts the texel row (v >> 16) & 255 in bits 24..31 of each lane
+// and lets one 16-bit add form the whole index in the lane's upper half: (u >> 16) + row * 256,
+// wrapping at 65536 on its own. The texels are fetched by plain loads and stored four at a time.
+// The upper two indices are moved down with pshufd, which writes its whole register: the compiler's
+// choice for an unpack, movhlps, merges into a register last loaded with a texel and so chains each
+// group of four to the previous group's loads, halving the speed.
 struct TexturedSpanFast {
     ViewBuffer view;
     const std::uint32_t* texture;
@@ -76,46 +81,54 @@ struct TexturedSpanFast {
         std::uint32_t* pixel = viewRow(view, row) + xl;
         std::int32_t count = xr - xl;
         std::uint32_t u = static_cast<std::uint32_t>(start[0]);
-        std::uint32_t v = static_cast<std::uint32_t>(start[1]);
+        std::uint32_t v8 = static_cast<std::uint32_t>(start[1]) << 8;
         const std::uint32_t du = static_cast<std::uint32_t>(gradient[0]);
-        const std::uint32_t dv = static_cast<std::uint32_t>(gradient[1]);
+        const std::uint32_t dv8 = static_cast<std::uint32_t>(gradient[1]) << 8;
         const std::uint32_t* const texels = texture;
 #if defined(__SSE2__)
         if (count >= 4) {
-            __m128i u4 = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du), static_cast<int>(u + 2 * du),
-                                        static_cast<int>(u + 3 * du));
-            __m128i v4 = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv), static_cast<int>(v + 2 * dv),
-                                        static_cast<int>(v + 3 * dv));
+            // Pixel k of the span reads the texel at (u + k du, v + k dv) modulo 2^32 whichever way it
+            // is reached, so the last group of four is placed at the span's end, overlapping the group
+            // before it when the count is not a multiple of 4: no loop over a remainder.
+            const __m128i uRamp =
+                _mm_setr_epi32(0, static_cast<int>(du), static_cast<int>(2 * du), static_cast<int>(3 * du));
+            const __m128i vRamp =
+                _mm_setr_epi32(0, static_cast<int>(dv8), static_cast<int>(2 * dv8), static_cast<int>(3 * dv8));
             const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
-            const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
-            // (v >> 16) << 8 is (v >> 8) with its low byte cleared; the sum is taken modulo 65536.
-            const __m128i rowBits = _mm_set1_epi32(0xff00);
-            const __m128i indexBits = _mm_set1_epi32(0xffff);
-            do {
-                const __m128i rows = _mm_and_si128(_mm_srli_epi32(v4, 8), rowBits);
-                const __m128i index = _mm_and_si128(_mm_add_epi32(_mm_srli_epi32(u4, 16), rows), indexBits);
+            const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv8));
+            const __m128i rowBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+            auto group = [texels, rowBits](std::uint32_t* at, __m128i u4, __m128i v4) {
+                const __m128i index = _mm_srli_epi32(_mm_add_epi16(u4, _mm_and_si128(v4, rowBits)), 16);
                 const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
                 const std::uint64_t high =
-                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_shuffle_epi32(index, 0x0e)));
                 const __m128i first = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[low & 0xffffffffu])),
                                                          _mm_cvtsi32_si128(static_cast<int>(texels[low >> 32])));
                 const __m128i second =
                     _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[high & 0xffffffffu])),
                                        _mm_cvtsi32_si128(static_cast<int>(texels[high >> 32])));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_unpacklo_epi64(first, second));
-                pixel += 4;
-                u4 = _mm_add_epi32(u4, du4);
-                v4 = _mm_add_epi32(v4, dv4);
-                count -= 4;
-            } while (count >= 4);
-            u = static_cast<std::uint32_t>(_mm_cvtsi128_si32(u4));
-            v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(first, second));
+            };
+            const std::uint32_t back = static_cast<std::uint32_t>(count - 4);
+            std::uint32_t* const last = pixel + back;
+            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), uRamp);
+            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v8)), vRamp);
+            for (; pixel + 4 < last; pixel += 8) {
+                group(pixel, u4, v4);
+                group(pixel + 4, _mm_add_epi32(u4, du4), _mm_add_epi32(v4, dv4));
+                u4 = _mm_add_epi32(u4, _mm_add_epi32(du4, du4));
+                v4 = _mm_add_epi32(v4, _mm_add_epi32(dv4, dv4));
+            }
+            if (pixel < last) group(pixel, u4, v4);
+            group(last, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u + back * du)), uRamp),
+                  _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v8 + back * dv8)), vRamp));
+            return;
         }
 #endif
         for (; count > 0; --count) {
-            *pixel++ = texels[((u >> 16) + ((v >> 8) & 0xff00u)) & 0xffffu];
+            *pixel++ = texels[((u >> 16) + ((v8 >> 16) & 0xff00u)) & 0xffffu];
             u += du;
-            v += dv;
+            v8 += dv8;
         }
     }
 };
