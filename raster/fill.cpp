@@ -25,27 +25,28 @@ struct FlatSpanPlain {
     }
 };
 
-// Two pixels per 64-bit store, after a single pixel when the count is odd. Up to four pairs are
-// covered by four stores at computed places (some may land on the same pair), so short spans take no
-// loop and no branch on their length; the loop only fills the pairs between those four.
+// Two pixels per 64-bit store, after a single pixel when the count is odd. The pairs are stored two at
+// a time, the last two placed at the span's end (overlapping the two before them when the number of
+// pairs is odd), so no span loops over a remainder.
 struct FlatSpanFast {
     ViewBuffer view;
     std::uint64_t pair;
     void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16*, const Fixed16*) const {
         std::uint32_t* pixel = viewRow(view, row) + xl;
-        const std::int32_t count = xr - xl;  // at least 1
+        std::uint32_t* const end = viewRow(view, row) + xr;
         // The single pixel is written even for an even count; the first pair then covers it again.
         *pixel = static_cast<std::uint32_t>(pair);
-        pixel += count & 1;
-        const std::int32_t last = (count >> 1) - 1;  // the last pair's number
-        if (last < 0) return;
-        const std::int32_t second = last > 0 ? 1 : 0;
-        const std::int32_t third = last > 1 ? last - 1 : 0;
-        std::memcpy(pixel, &pair, sizeof pair);
-        std::memcpy(pixel + 2 * second, &pair, sizeof pair);
-        std::memcpy(pixel + 2 * third, &pair, sizeof pair);
-        std::memcpy(pixel + 2 * last, &pair, sizeof pair);
-        for (std::int32_t i = 2; i < last - 1; ++i) std::memcpy(pixel + 2 * i, &pair, sizeof pair);
+        pixel += (xr - xl) & 1;
+        if (end - pixel < 4) {
+            if (pixel != end) std::memcpy(pixel, &pair, sizeof pair);
+            return;
+        }
+        for (; pixel < end - 4; pixel += 4) {
+            std::memcpy(pixel, &pair, sizeof pair);
+            std::memcpy(pixel + 2, &pair, sizeof pair);
+        }
+        std::memcpy(end - 4, &pair, sizeof pair);
+        std::memcpy(end - 2, &pair, sizeof pair);
     }
 };
 
