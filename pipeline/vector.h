@@ -37,4 +37,6 @@ void matMultiply(const Matrix4& a, const Matrix4& b, Matrix4& out);
 void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count);
 
 // The first three floats of a Vec4, where a Vec3 is expected (normals, points).
-inline Vec3 xyz(const Vec4& v) { return {v.x, v.y, v.z}; }
+inline Vec3 xyz(const Vec4& v) {
+    return {v.x, v.y, v.z};
+}
