@@ -50,7 +50,7 @@ struct FlatSpanFast {
     }
 };
 
-// u and v run as unsigned 32-bit values so that they wrap like the texture does.
+// One texel per pixel, the index formed as written down: the reference. u and v wrap at 2^32.
 struct TexturedSpanPlain {
     ViewBuffer view;
     const std::uint32_t* texture;
