@@ -293,6 +293,18 @@ TEST(Load3ds, AZeroLengthChunkInsideAMeshKeepsOnlyTheMeshesRead) {
     EXPECT_EQ(world->polygonCapacity, 3u);
 }
 
+TEST(Load3ds, AFewStrayBytesAfterTheLastSubchunkAreSkipped) {
+    ChunkWriter w;
+    w.begin(0x4D4D).begin(0x3D3D);
+    w.begin(0x4000).str("A").begin(0x4100).vertices(kTriangle).u8(1).u8(2).u8(3).end().end();
+    w.begin(0x4000).str("B").begin(0x4100).vertices(kTriangle).end().end();
+    w.end().end();
+    auto world = loadOk(w);
+    ASSERT_TRUE(world);
+    ASSERT_EQ(world->objectCount, 2u);
+    EXPECT_EQ(world->objects[1]->name, "B");
+}
+
 TEST(Load3ds, TinyFilesGiveAnEmptyWorld) {
     for (std::size_t size = 0; size < 6; ++size) {
         const std::uint8_t bytes[6] = {0x4D, 0x4D, 0x10, 0, 0, 0};
