@@ -45,6 +45,9 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, doubl
 // Box blur (radius in pixels), used to feather mattes.
 void blurGrey(GreyImage& image, int radius, int passes);
 
+// The credits flight seen from above, for the contact sheet (credits3ds.cpp).
+void drawCreditsMap(cairo_t* cr, double left, double top, double width, double height);
+
 inline constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace datagen

@@ -116,6 +116,8 @@ public:
         cairo_show_text(cr_, text);
     }
 
+    cairo_t* cr() const { return cr_; }
+
     bool save(const std::string& path) {
         return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
     }
@@ -140,7 +142,7 @@ const std::vector<int> kStages[6] = {{0, 9}, {0, 1, 2, 10}, {0, 1, 2, 3, 4, 11},
 
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
     const double cell = 316, gap = 12;
-    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 1700);
+    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 2080);
     double y = 30;
 
     sheet.title("intro: cycle1..6 (shown 6, 5, 4, ... at 10 per second), then with overlay 1 and 2", gap, y);
@@ -225,6 +227,11 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         sheet.place(p.colour, x, y, 250, p.fileName);
         x += 250 + gap;
     }
+    y += 250 + 40;
+    sheet.title("credits flight from above (music time each second; the yellow ticks show where the camera looks)", gap,
+                y);
+    y += 14;
+    datagen::drawCreditsMap(sheet.cr(), gap, y, 6 * (cell + gap) - gap, 330);
     return sheet.save(path);
 }
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "canvas.h"
 #include "pack.h"
 
 namespace datagen {
@@ -458,6 +460,93 @@ Scene buildScene() {
 }
 
 }  // namespace
+
+void drawCreditsMap(cairo_t* cr, double left, double top, double width, double height) {
+    // Seen from above: z (the flight) runs to the right, x (the camera's right) runs down the page.
+    const double zMin = -700, zMax = 3300, xMin = -350, xMax = 350;
+    const double scale = std::min(width / (zMax - zMin), height / (xMax - xMin));
+    auto at = [&](Vec p) { return std::pair{left + (p.z - zMin) * scale, top + (p.x - xMin) * scale}; };
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top, (zMax - zMin) * scale, (xMax - xMin) * scale);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    const Scene scene = buildScene();
+    auto colourOf = [&](const std::string& material) {
+        for (const Material& m : scene.materials) {
+            if (m.name == material) return m.texture.empty() ? m.colour : 0xFDF0D5u;
+        }
+        return 0xFFFFFFu;
+    };
+    // Every object but the tulip beds as its footprint at its last key (rings and cubes where their moves end),
+    // the boards with their names.
+    for (const Mesh& m : scene.meshes) {
+        if (m.name.rfind("field", 0) == 0) continue;
+        double x0 = 1e9, x1 = -1e9, z0 = 1e9, z1 = -1e9;
+        for (const Vec& v : m.vertices) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+        }
+        const Vec o = m.track.back().position;
+        const auto [ax, ay] = at({o.x + x0, 0, o.z + z0});
+        const auto [bx, by] = at({o.x + x1, 0, o.z + z1});
+        cairo_rectangle(cr, ax, ay, std::max(bx - ax, 1.5), std::max(by - ay, 1.5));
+        setColour(cr, colourOf(m.material), 0.9);
+        cairo_fill(cr);
+        for (const Board& b : kBoards) {
+            if (m.name != b.name) continue;
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, 12);
+            cairo_move_to(cr, ax + 6, b.centre.x < 0 ? ay + 12 : by - 4);
+            setColour(cr, 0xFDF0D5);
+            cairo_show_text(cr, b.name);
+        }
+        if (m.track.size() > 1) {
+            cairo_set_line_width(cr, 1);
+            const auto [sx, sy] = at(m.track.front().position);
+            const auto [ex, ey] = at(o);
+            cairo_move_to(cr, sx, sy);
+            cairo_line_to(cr, ex, ey);
+            setColour(cr, colourOf(m.material), 0.5);
+            cairo_stroke(cr);
+        }
+    }
+    // The camera's path with a dot each second of the credits, and where it looks at each whole second.
+    const std::vector<Key> camera = sampledTrack(catmullRom, kCameraPath);
+    const std::vector<Key> target = sampledTrack(easedSteps, kTargetPath);
+    cairo_set_line_width(cr, 2);
+    setColour(cr, 0xFFFFFF);
+    for (std::size_t k = 0; k < camera.size(); ++k) {
+        const auto [px, py] = at(camera[k].position);
+        if (k == 0) {
+            cairo_move_to(cr, px, py);
+        } else {
+            cairo_line_to(cr, px, py);
+        }
+    }
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    double lastLabel = -1e9;
+    for (std::size_t k = 0; k < camera.size(); k += 5) {
+        const auto [px, py] = at(camera[k].position);
+        const auto [tx, ty] = at(target[k].position);
+        cairo_set_line_width(cr, 0.8);
+        cairo_move_to(cr, px, py);
+        cairo_line_to(cr, px + (tx - px) * 0.25, py + (ty - py) * 0.25);
+        setColour(cr, 0xFFD23F, 0.8);
+        cairo_stroke(cr);
+        cairo_arc(cr, px, py, 3, 0, 2 * kPi);
+        setColour(cr, 0xFFFFFF);
+        cairo_fill(cr);
+        if (px - lastLabel < 40) continue;  // the camera slows at the end: labels would pile up
+        lastLabel = px;
+        char label[16];
+        std::snprintf(label, sizeof label, "%.0f s", 50.3 + camera[k].frame / 25.0);
+        cairo_move_to(cr, px - 12, py - 8);
+        cairo_show_text(cr, label);
+    }
+    cairo_restore(cr);
+}
 
 Bytes makeCreditsScene() {
     const Scene scene = buildScene();
