@@ -109,6 +109,13 @@ TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays
         EXPECT_EQ(fs::file_size(folder / "audio.wav"), kWavBytes);
         const auto hashes = hashFolder(folder);
         EXPECT_EQ(hashes.size(), std::size_t{kLastFrame} + 1);
+        // Frames 1 to 11 show music times 0.0 to 1.0, the blank lead-in: the black surface as it was
+        // created. Frame 12 shows 1.1 s, the first intro frame.
+        for (int k = 2; k <= 11; ++k) {
+            std::snprintf(name, sizeof name, "frame-%05d.png", k);
+            EXPECT_EQ(hashes.at(name), hashes.at("frame-00001.png")) << name;
+        }
+        EXPECT_NE(hashes.at("frame-00012.png"), hashes.at("frame-00011.png"));
         if (first.empty()) {
             first = hashes;
         } else {
