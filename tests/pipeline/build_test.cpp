@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -228,6 +229,23 @@ TEST_F(BuildTest, FarPolygonsSortBehindNearOnes) {
     EXPECT_GT(world->polygons[1].depth, 65535);
     EXPECT_EQ(view_[180 * 640 + 320], 0x0000ff00u);
     EXPECT_EQ(view_[200 * 640 + 370], 0x00ff0000u);
+}
+
+TEST_F(BuildTest, NonFiniteAndHugeGeometryDrawsWithoutFault) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TestMesh wild;
+    wild.vertices = {{nan, 0, 30}, {inf, -inf, 30}, {1e30f, 1e30f, -1e30f}, {0, 0, 30}, {3e38f, 0, 1}};
+    wild.faces = {{0, 1, 2}, {2, 3, 4}, {3, 4, 0}, {1, 3, 4}};
+    wild.uvs = {{nan, inf}, {1e20f, -1e20f}, {0, 0}, {1, 1}, {-inf, 0}};
+    TestMesh screen = wild;
+    screen.name = "mmm";
+    for (const Vec3& camera : {Vec3{0, 0, 0}, Vec3{nan, 0, 0}, Vec3{1e30f, 0, 0}}) {
+        auto world = makeWorld({wild, screen, facingTriangle()}, {flatMaterial(1, 2, 3)}, camera, {0, 0, 10});
+        world->render(view_.data(), 0.0f);
+        world->render(view_.data(), 1e9f);
+    }
+    SUCCEED() << "no fault, no undefined conversion";
 }
 
 }  // namespace
