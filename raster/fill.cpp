@@ -164,12 +164,12 @@ const PolygonFiller polygonFillers[kPolygonFillerSlots] = {
 
 void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {
     const std::uint64_t pair = (static_cast<std::uint64_t>(colour) << 32) | colour;
-    walkTriangle<WalkBounds::kClampToView>(triangle, FlatSpanFast{view, pair});
+    walkTriangleFast(triangle, FlatSpanFast{view, pair});
 }
 
 void fillTexturedTriangle(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view) {
     if (texture == nullptr) return;
-    walkTriangle<WalkBounds::kClampToView>(triangle, TexturedSpanFast{view, texture});
+    walkTriangleFast(triangle, TexturedSpanFast{view, texture});
 }
 
 void fillFlatTriangleReference(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {

@@ -184,6 +184,141 @@ void walkTriangle(const Vertex (&triangle)[3], Sink&& sink) {
     }
 }
 
+// The walk above with its running values held in locals and the rows between two corners stepped
+// without looking at segment ends or the view's bottom: per row only the span is formed. It hands the
+// sink exactly the spans of walkTriangle<WalkBounds::kClampToView>, in the same order, by the same
+// arithmetic: a run of n rows (the shorter side's rows left, cut at row 360) is drawn with n - 1
+// plain steps between its rows, then each side takes the step that the walk above takes after the
+// run's last row, ending its segment when its row count reaches 0. The sink is taken by value so
+// that pixel stores cannot be thought to change it.
+template <class Vertex, class Sink>
+void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
+    using Side = WalkSide<Vertex>;
+    constexpr int kAttributes = Side::kAttributes;
+    constexpr int kSlots = Side::kSlots;
+
+    const Vertex* v0 = &triangle[0];
+    const Vertex* v1 = &triangle[1];
+    const Vertex* v2 = &triangle[2];
+    if (v0->y > v1->y) std::swap(v0, v1);
+    if (v1->y > v2->y) std::swap(v1, v2);
+    if (v0->y > v1->y) std::swap(v0, v1);
+    const Vertex top = *v0;
+    const Vertex middle = *v1;
+    const Vertex bottom = *v2;
+
+    const std::int32_t height = fxSub(bottom.y, top.y);
+    if (height == 0) return;
+    const std::int32_t t = fxDiv(fxSub(middle.y, top.y), height);
+    const std::int32_t w = fxAdd(fxMulShift(fxSub(bottom.x, top.x), t, 16), fxSub(top.x, middle.x));
+    if (w == 0) return;
+
+    Fixed16 gradient[kSlots] = {};
+    for (int i = 0; i < kAttributes; ++i) {
+        const Fixed16 aT = WalkAttributes<Vertex>::get(top, i);
+        const Fixed16 aM = WalkAttributes<Vertex>::get(middle, i);
+        const Fixed16 aB = WalkAttributes<Vertex>::get(bottom, i);
+        const std::int32_t num = fxAdd(fxMulShift(fxSub(aB, aT), t, 16), fxSub(aT, aM));
+        gradient[i] = (w >> 16) >= 2 ? fxDiv(num, w) : fxRecipDiv(num, w);
+    }
+
+    // Starts the segment p -> q: rows it crosses (false when none), x and, on the left, the
+    // attributes on its first row, and their steps.
+    auto startRun = [](const Vertex& p, const Vertex& q, bool attributes, std::int32_t& rows, Fixed16& x,
+                       Fixed16& xSlope, Fixed16* a, Fixed16* aSlope) {
+        rows = fxCeil(q.y) - fxCeil(p.y);
+        if (rows <= 0) return false;
+        const std::int32_t dy = fxSub(q.y, p.y);
+        const std::int32_t prestep =
+            fxSub(static_cast<std::int32_t>(static_cast<std::uint32_t>(fxCeil(p.y)) << 16), p.y);
+        Side::startQuantity(p.x, q.x, rows, dy, prestep, x, xSlope);
+        if (attributes) {
+            for (int i = 0; i < kAttributes; ++i) {
+                Side::startQuantity(WalkAttributes<Vertex>::get(p, i), WalkAttributes<Vertex>::get(q, i), rows, dy,
+                                    prestep, a[i], aSlope[i]);
+            }
+        }
+        return true;
+    };
+
+    // The long side runs top -> bottom; the chain top -> middle -> bottom. w < 0: the long side is left.
+    const bool longIsLeft = w < 0;
+    std::int32_t longRows, chainRows;
+    Fixed16 longX, longSlope, chainX, chainSlope;
+    Fixed16 a[kSlots] = {}, aSlope[kSlots] = {};
+    bool chainOnLower = false;
+    if (!startRun(top, bottom, longIsLeft, longRows, longX, longSlope, a, aSlope)) return;
+    if (!startRun(top, middle, !longIsLeft, chainRows, chainX, chainSlope, a, aSlope)) {
+        chainOnLower = true;
+        if (!startRun(middle, bottom, !longIsLeft, chainRows, chainX, chainSlope, a, aSlope)) return;
+    }
+
+    std::int32_t row = fxCeil(top.y);
+    for (;;) {
+        if (row >= kViewHeight) return;
+        std::int32_t leftX = longIsLeft ? longX : chainX;
+        std::int32_t rightX = longIsLeft ? chainX : longX;
+        const Fixed16 leftSlope = longIsLeft ? longSlope : chainSlope;
+        const Fixed16 rightSlope = longIsLeft ? chainSlope : longSlope;
+        const std::int32_t run = longRows < chainRows ? longRows : chainRows;
+        const std::int32_t room = kViewHeight - row;
+        const std::int32_t drawn = run < room ? run : room;
+        for (std::int32_t k = 1;; ++k) {
+            const std::int32_t xl = fxCeil(leftX);
+            std::int32_t xr = fxCeil(rightX);
+            if (xr > kViewWidth) xr = kViewWidth;
+            if (xr - xl > 0) {
+                Fixed16 start[kSlots] = {};
+                const std::int32_t subpixel =
+                    fxSub(static_cast<std::int32_t>(static_cast<std::uint32_t>(xl) << 16), leftX);
+                for (int i = 0; i < kAttributes; ++i) start[i] = fxAdd(a[i], fxMulShift(gradient[i], subpixel, 16));
+                sink(row, xl, xr, static_cast<const Fixed16*>(start), static_cast<const Fixed16*>(gradient));
+            }
+            ++row;
+            if (k == drawn) break;
+            leftX = fxAdd(leftX, leftSlope);
+            rightX = fxAdd(rightX, rightSlope);
+            for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
+        }
+        if (drawn < run) return;  // row 360 reached inside the run
+        (longIsLeft ? longX : chainX) = leftX;
+        (longIsLeft ? chainX : longX) = rightX;
+        longRows -= run;
+        chainRows -= run;
+        // The step after the run's last row: the left side first, and the triangle ends when it runs
+        // out, before the right side moves.
+        bool leftGoesOn;
+        if (longIsLeft) {
+            if (longRows != 0) {
+                longX = fxAdd(longX, longSlope);
+                for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
+                leftGoesOn = true;
+            } else {
+                leftGoesOn = false;  // the long side has a single segment
+            }
+        } else if (chainRows != 0) {
+            chainX = fxAdd(chainX, chainSlope);
+            for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
+            leftGoesOn = true;
+        } else {
+            leftGoesOn = !chainOnLower && startRun(middle, bottom, true, chainRows, chainX, chainSlope, a, aSlope);
+            chainOnLower = true;
+        }
+        if (!leftGoesOn) return;
+        if (longIsLeft) {
+            if (chainRows != 0) {
+                chainX = fxAdd(chainX, chainSlope);
+            } else {
+                if (chainOnLower || !startRun(middle, bottom, false, chainRows, chainX, chainSlope, a, aSlope)) return;
+                chainOnLower = true;
+            }
+        } else {
+            if (longRows == 0) return;
+            longX = fxAdd(longX, longSlope);
+        }
+    }
+}
+
 // The fillers with the plainest span loops, one pixel per store: the reference that the fast fillers
 // must match pixel for pixel.
 void fillFlatTriangleReference(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view);

@@ -38,6 +38,20 @@ std::vector<Span> spansOf(const Vertex (&triangle)[3]) {
     return spans;
 }
 
+template <class Vertex>
+std::vector<Span> fastSpansOf(const Vertex (&triangle)[3]) {
+    std::vector<Span> spans;
+    walkTriangleFast(triangle, [&](std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
+                                   const Fixed16* gradient) {
+        Span span{row, xl, xr, 0, 0, 0, 0};
+        if constexpr (WalkAttributes<Vertex>::kCount == 2) {
+            span = {row, xl, xr, start[0], start[1], gradient[0], gradient[1]};
+        }
+        spans.push_back(span);
+    });
+    return spans;
+}
+
 // Corners inside the view: fractional, whole-pixel, on the view's edges, or just below 0.
 class InViewCorners {
 public:
@@ -133,6 +147,45 @@ TEST(FillWalkTest, FastSpanLoopsMatchThePlainOnes) {
     EXPECT_TRUE(fast == plain);
     EXPECT_TRUE(fastTextured == plainTextured);
     EXPECT_GT(fast.countDrawn(), kViewPixels / 2);
+}
+
+// The fillers' walk hands over the same spans as the plain walk, for triangles in the view, across its
+// edges, far outside it, and with wrapping coordinates.
+TEST(FillWalkTest, FastWalkHandsOverTheSameSpans) {
+    InViewCorners corners(31337);
+    std::mt19937 random(4711);
+    const std::int32_t extremes[] = {INT32_MIN, -65537, -65536, -1, 0, 1, px(640), px(360), px(359) + 1, INT32_MAX};
+    auto wild = [&]() -> Fixed16 {
+        switch (random() % 4) {
+            case 0:
+                return extremes[random() % std::size(extremes)];
+            case 1:
+                return static_cast<Fixed16>(random());
+            default:
+                return static_cast<Fixed16>(random() % (1400u << 16)) - px(300);
+        }
+    };
+    int drawn = 0;
+    for (int i = 0; i < 30000; ++i) {
+        TexturedTriangle triangle;
+        triangle[0] = corners.next();
+        const int reach = (i % 4 == 0) ? 700 : (i % 4 == 1 ? 40 : 3);
+        triangle[1] = corners.nearby(triangle[0], reach);
+        triangle[2] = corners.nearby(triangle[0], reach);
+        if (i % 3 == 0) {
+            for (TexturedVertex& vertex : triangle) {
+                if (random() % 2)
+                    vertex = {wild(), wild(), static_cast<Fixed16>(random()), static_cast<Fixed16>(random())};
+            }
+        }
+        const std::vector<Span> expected = spansOf<WalkBounds::kClampToView>(triangle);
+        ASSERT_EQ(fastSpansOf(triangle), expected) << "triangle " << i;
+        FlatTriangle flat;
+        toFlat(triangle, flat);
+        ASSERT_EQ(fastSpansOf(flat), spansOf<WalkBounds::kClampToView>(flat)) << "triangle " << i;
+        drawn += !expected.empty();
+    }
+    EXPECT_GT(drawn, 15000);
 }
 
 // The fillers write exactly the walk's spans.
