@@ -67,16 +67,21 @@ void matMultiply(const Matrix4& a, const Matrix4& b, Matrix4& out) {
 }
 
 void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count) {
+    // The matrix and origin widened once into locals (float to double is exact): stores to out could
+    // otherwise be taken to change them, and every point would load and widen them again.
+    double k[16];
+    for (int e = 0; e < 16; ++e) k[e] = m.m[e];
+    const double ox = origin.x, oy = origin.y, oz = origin.z;
     for (std::uint32_t i = 0; i < count; ++i) {
         // The moved point stays in double: it is never stored, so it is never rounded.
-        const double q[4] = {static_cast<double>(in[i].x) - origin.x, static_cast<double>(in[i].y) - origin.y,
-                             static_cast<double>(in[i].z) - origin.z, static_cast<double>(in[i].w)};
+        const double q[4] = {static_cast<double>(in[i].x) - ox, static_cast<double>(in[i].y) - oy,
+                             static_cast<double>(in[i].z) - oz, static_cast<double>(in[i].w)};
         float result[4];
         for (int r = 0; r < 4; ++r) {
-            double sum = m.m[4 * r + 0] * q[0];
-            sum += m.m[4 * r + 1] * q[1];
-            sum += m.m[4 * r + 2] * q[2];
-            sum += m.m[4 * r + 3] * q[3];
+            double sum = k[4 * r + 0] * q[0];
+            sum += k[4 * r + 1] * q[1];
+            sum += k[4 * r + 2] * q[2];
+            sum += k[4 * r + 3] * q[3];
             result[r] = static_cast<float>(sum);
         }
         out[i] = {result[0], result[1], result[2], result[3]};

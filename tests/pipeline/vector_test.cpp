@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -158,6 +161,46 @@ TEST(VectorTest, TransformPointsWithCountZeroWritesNothing) {
     transformPoints(identity(), in, out, {0, 0, 0}, 0);
     EXPECT_EQ(out[0].x, 7.0f);
     EXPECT_EQ(out[0].w, 7.0f);
+}
+
+// Every point, bit for bit, as one point worked out with the matrix read afresh: widening the matrix
+// once changes no result, NaN and infinities included.
+TEST(VectorTest, TransformPointsMatchesThePointByPointProducts) {
+    std::mt19937 random(8086);
+    auto value = [&]() -> float {
+        switch (random() % 8) {
+            case 0:
+                return std::numeric_limits<float>::infinity();
+            case 1:
+                return -0.0f;
+            case 2:
+                return std::uniform_real_distribution<float>(-1e30f, 1e30f)(random);
+            default:
+                return std::uniform_real_distribution<float>(-5000.0f, 5000.0f)(random);
+        }
+    };
+    for (int round = 0; round < 50; ++round) {
+        Matrix4 m;
+        for (float& e : m.m) e = value();
+        const Vec3 origin{value(), value(), value()};
+        std::vector<Vec4> in(200);
+        for (Vec4& p : in) p = {value(), value(), value(), random() % 2 ? 1.0f : value()};
+        std::vector<Vec4> out(in.size());
+        transformPoints(m, in.data(), out.data(), origin, static_cast<std::uint32_t>(in.size()));
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const double q[4] = {static_cast<double>(in[i].x) - origin.x, static_cast<double>(in[i].y) - origin.y,
+                                 static_cast<double>(in[i].z) - origin.z, static_cast<double>(in[i].w)};
+            float expected[4];
+            for (int r = 0; r < 4; ++r) {
+                double sum = m.m[4 * r + 0] * q[0];
+                sum += m.m[4 * r + 1] * q[1];
+                sum += m.m[4 * r + 2] * q[2];
+                sum += m.m[4 * r + 3] * q[3];
+                expected[r] = static_cast<float>(sum);
+            }
+            ASSERT_EQ(std::memcmp(&out[i], expected, sizeof expected), 0) << "round " << round << ", point " << i;
+        }
+    }
 }
 
 }  // namespace
