@@ -184,6 +184,28 @@ void BM_Raster_WalkSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_Raster_WalkSmall);
 
+// The fillers' walk over the same triangles with a sink that counts rows: setup and stepping alone.
+void BM_Raster_WalkSmallFast(benchmark::State& state) {
+    const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
+    struct Corners {
+        FlatTriangle triangle;
+    };
+    std::vector<Corners> corners(records.size());
+    for (std::size_t t = 0; t < records.size(); ++t) {
+        for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
+    }
+    for (auto _ : state) {
+        std::int32_t rows = 0;
+        for (const Corners& each : corners) {
+            walkTriangleFast(each.triangle,
+                             [&](std::int32_t, std::int32_t, std::int32_t, const Fixed16*, const Fixed16*) { ++rows; });
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_Raster_WalkSmallFast);
+
 void BM_Raster_FlatSmallDirect(benchmark::State& state) {
     const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
     struct Corners {

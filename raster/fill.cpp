@@ -184,7 +184,17 @@ void fillTexturedTriangleReference(const TexturedTriangle& triangle, const std::
 void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, ViewBuffer view,
                      std::uint32_t count, std::size_t recordSize) {
     const unsigned char* const base = reinterpret_cast<const unsigned char*>(polygons);
+    // Depth order jumps about the record array, and the pixels written since a record was built have
+    // pushed it out of the cache: ask for the record a few keys ahead (its header and first corners).
+    constexpr std::uint32_t kAhead = 4;
     for (std::uint32_t i = count; i-- > 0;) {
+        if (i >= kAhead) {
+            const unsigned char* const ahead =
+                base + static_cast<std::size_t>(sortedIndices[i - kAhead] >> 16) * recordSize;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         const std::size_t index = sortedIndices[i] >> 16;
         const PolygonRecord& record = *reinterpret_cast<const PolygonRecord*>(base + index * recordSize);
         const std::int32_t type = record.type;
