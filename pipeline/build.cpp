@@ -47,6 +47,24 @@ bool faceInRange(const Face& face, std::uint32_t vertexCount) {
            static_cast<std::uint32_t>(face.c) < vertexCount;
 }
 
+// The screen test sees a point behind the eye mirrored through it, which reverses the winding of a
+// triangle reaching behind the camera: a back face would be drawn (clipped to the near plane) and a
+// front face dropped. Such triangles are judged in camera space instead, by the sign of a . (b x c),
+// which is the sign the screen test gives whenever all three points lie in front of the eye.
+bool facesCamera(const MeshObject& object, const Vec3* projected, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (projected[a].z > 0.0f && projected[b].z > 0.0f && projected[c].z > 0.0f) {
+        return isFrontFacing(projected[a], projected[b], projected[c]);
+    }
+    const Vec4& p = object.transformedVertices[a];
+    const Vec4& q = object.transformedVertices[b];
+    const Vec4& r = object.transformedVertices[c];
+    const double crossX = static_cast<double>(q.y) * r.z - static_cast<double>(q.z) * r.y;
+    const double crossY = static_cast<double>(q.z) * r.x - static_cast<double>(q.x) * r.z;
+    const double crossZ = static_cast<double>(q.x) * r.y - static_cast<double>(q.y) * r.x;
+    const double volume = p.x * crossX + p.y * crossY + p.z * crossZ;
+    return !(volume >= 0.0);  // as on screen: not a number counts as facing
+}
+
 std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
                              const Vec3& lightDirection, const Material& material) {
     const std::uint8_t planeMask = anyCornersOutside(object.cornerOutcodes);
@@ -58,7 +76,7 @@ std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const Trian
         const auto a = static_cast<std::uint32_t>(face.a);
         const auto b = static_cast<std::uint32_t>(face.b);
         const auto c = static_cast<std::uint32_t>(face.c);
-        if (!isFrontFacing(projected[a], projected[b], projected[c])) continue;
+        if (!facesCamera(object, projected, a, b, c)) continue;
         // Texture coordinates in texels (floats), for the textured styles only.
         float uA = 0, uB = 0, uC = 0, vA = 0, vB = 0, vC = 0;
         if (style.carriesUV) {

@@ -160,6 +160,35 @@ TEST_F(BuildTest, StraddlingObjectGetsClippedRecordsWithIntegerMeanDepth) {
     EXPECT_EQ(record.depth, (10 + 30 + 30 + 10) / 4);
 }
 
+TEST_F(BuildTest, TrianglesReachingBehindTheEyeAreJudgedByTheirRealFacing) {
+    // Vertex a lies behind the camera. Projected through the eye it lands mirrored below the centre,
+    // which makes the front face below look back-facing on screen and its reverse look front-facing.
+    TestMesh front;
+    front.vertices = {{0, 5, -20}, {-5, -5, 30}, {5, -5, 30}};
+    front.faces = {{0, 1, 2}};
+    TestMesh back = front;
+    back.faces = {{0, 2, 1}};
+    const Vec3 camera{0, 0, 0}, target{0, 0, 10};
+
+    auto frontWorld = makeWorld({front}, {flatMaterial(200, 100, 50)}, camera, target);
+    frontWorld->render(view_.data(), 0.0f);
+    const Vec3* projected = frontWorld->objects[0]->projectedVertices.data();
+    ASSERT_LT(projected[0].z, 0.0f);
+    EXPECT_FALSE(isFrontFacing(projected[0], projected[1], projected[2]));  // the mirrored screen winding
+    EXPECT_EQ(frontWorld->objects[0]->buildPolygons(frontWorld->viewDirection, frontWorld->polygons.data(),
+                                                    frontWorld->materials.data()),
+              1u);
+    EXPECT_GT(kViewPixels - std::count(view_.begin(), view_.end(), 0u), 0);
+
+    std::fill(view_.begin(), view_.end(), 0u);
+    auto backWorld = makeWorld({back}, {flatMaterial(200, 100, 50)}, camera, target);
+    backWorld->render(view_.data(), 0.0f);
+    EXPECT_EQ(backWorld->objects[0]->buildPolygons(backWorld->viewDirection, backWorld->polygons.data(),
+                                                   backWorld->materials.data()),
+              0u);
+    EXPECT_EQ(std::count(view_.begin(), view_.end(), 0u), kViewPixels);
+}
+
 TEST_F(BuildTest, NearerRecordEndsOnTopAndEqualDepthsFavourTheFirstBuilt) {
     TestMesh farMesh = facingTriangle(40.0f, 10.0f);
     TestMesh nearMesh = facingTriangle(20.0f, 2.0f);
