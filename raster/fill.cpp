@@ -41,12 +41,20 @@ struct FlatSpanFast {
             if (pixel != end) std::memcpy(pixel, &pair, sizeof pair);
             return;
         }
+#if defined(__SSE2__)
+        // Two pairs make one 16-byte store: the compiler does not merge the 8-byte ones by itself,
+        // and a long span then costs twice the stores of a plain vectorized fill.
+        const __m128i pairs = _mm_set1_epi64x(static_cast<long long>(pair));
+        for (; pixel < end - 4; pixel += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), pairs);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), pairs);
+#else
         for (; pixel < end - 4; pixel += 4) {
             std::memcpy(pixel, &pair, sizeof pair);
             std::memcpy(pixel + 2, &pair, sizeof pair);
         }
         std::memcpy(end - 4, &pair, sizeof pair);
         std::memcpy(end - 2, &pair, sizeof pair);
+#endif
     }
 };
 
