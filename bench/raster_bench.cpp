@@ -162,16 +162,22 @@ void smallTriangles(benchmark::State& state, std::int32_t type) {
     state.counters["pixels/triangle"] = static_cast<double>(pixels) / static_cast<double>(records.size());
 }
 
-// The same small triangles walked with a sink that writes nothing: the setup and the row stepping alone.
-void BM_Raster_WalkSmall(benchmark::State& state) {
-    const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
-    struct Corners {
-        FlatTriangle triangle;
-    };
+// The first three corners of each record, as the fillers take them.
+struct Corners {
+    FlatTriangle triangle;
+};
+std::vector<Corners> flatCorners(const std::vector<PolygonRecord>& records) {
     std::vector<Corners> corners(records.size());
     for (std::size_t t = 0; t < records.size(); ++t) {
         for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
     }
+    return corners;
+}
+
+// The same small triangles walked with a sink that writes nothing: the setup and the row stepping alone.
+void BM_Raster_WalkSmall(benchmark::State& state) {
+    const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
+    const std::vector<Corners> corners = flatCorners(records);
     for (auto _ : state) {
         std::int32_t rows = 0;
         for (const Corners& each : corners) {
@@ -187,13 +193,7 @@ BENCHMARK(BM_Raster_WalkSmall);
 // The fillers' walk over the same triangles with a sink that counts rows: setup and stepping alone.
 void BM_Raster_WalkSmallFast(benchmark::State& state) {
     const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
-    struct Corners {
-        FlatTriangle triangle;
-    };
-    std::vector<Corners> corners(records.size());
-    for (std::size_t t = 0; t < records.size(); ++t) {
-        for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
-    }
+    const std::vector<Corners> corners = flatCorners(records);
     for (auto _ : state) {
         std::int32_t rows = 0;
         for (const Corners& each : corners) {
@@ -208,13 +208,7 @@ BENCHMARK(BM_Raster_WalkSmallFast);
 
 void BM_Raster_FlatSmallDirect(benchmark::State& state) {
     const std::vector<PolygonRecord> records = smallRecords(kPolygonFlat, nullptr);
-    struct Corners {
-        FlatTriangle triangle;
-    };
-    std::vector<Corners> corners(records.size());
-    for (std::size_t t = 0; t < records.size(); ++t) {
-        for (int i = 0; i < 3; ++i) corners[t].triangle[i] = {records[t].vertices[i].x, records[t].vertices[i].y};
-    }
+    const std::vector<Corners> corners = flatCorners(records);
     std::vector<std::uint32_t> view(kViewPixels);
     for (auto _ : state) {
         for (const Corners& each : corners) fillFlatTriangle(each.triangle, 0x123456, view.data());
