@@ -6,33 +6,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/data_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    fs::path previous = fs::current_path();
-    TempFolder() {
-        path = fs::temp_directory_path() / ("zemrik-datafiles-" + std::to_string(::getpid()));
-        fs::create_directories(path / "data");
-        fs::current_path(path);
-    }
-    ~TempFolder() {
-        fs::current_path(previous);
-        fs::remove_all(path);
-    }
-};
-
 TEST(DataPath, BackslashNamesBecomeNativeAndCaseIsIgnored) {
-    TempFolder folder;
+    DataFolder folder("datafiles");
     std::ofstream(folder.path / "data" / "Rule.PCX") << "x";
     EXPECT_EQ(dataPath("data\\rule.pcx"), "data/Rule.PCX");
     EXPECT_EQ(dataPath("data\\missing.pcx"), "data/missing.pcx");
 }
 
 TEST(ReadFileBytes, ReportsTheFileAndTheProblem) {
-    TempFolder folder;
+    DataFolder folder("datafiles");
     std::vector<std::uint8_t> bytes;
     std::string error;
     EXPECT_FALSE(readFileBytes("data/none.bin", bytes, error));

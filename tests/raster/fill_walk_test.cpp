@@ -24,31 +24,29 @@ void PrintTo(const Span& s, std::ostream* out) {
     *out << s.row << ":" << s.xl << "-" << s.xr << " u " << s.u << " v " << s.v << " du " << s.du << " dv " << s.dv;
 }
 
-template <WalkBounds Bounds, class Vertex>
-std::vector<Span> spansOf(const Vertex (&triangle)[3]) {
-    std::vector<Span> spans;
-    walkTriangle<Bounds>(triangle, [&](std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
-                                       const Fixed16* gradient) {
+// A sink that records every span the walk hands over, with the attributes where the vertex has them.
+template <class Vertex>
+auto spanRecorder(std::vector<Span>& spans) {
+    return [&spans](std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start, const Fixed16* gradient) {
         Span span{row, xl, xr, 0, 0, 0, 0};
         if constexpr (WalkAttributes<Vertex>::kCount == 2) {
             span = {row, xl, xr, start[0], start[1], gradient[0], gradient[1]};
         }
         spans.push_back(span);
-    });
+    };
+}
+
+template <WalkBounds Bounds, class Vertex>
+std::vector<Span> spansOf(const Vertex (&triangle)[3]) {
+    std::vector<Span> spans;
+    walkTriangle<Bounds>(triangle, spanRecorder<Vertex>(spans));
     return spans;
 }
 
 template <class Vertex>
 std::vector<Span> fastSpansOf(const Vertex (&triangle)[3]) {
     std::vector<Span> spans;
-    walkTriangleFast(triangle, [&](std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
-                                   const Fixed16* gradient) {
-        Span span{row, xl, xr, 0, 0, 0, 0};
-        if constexpr (WalkAttributes<Vertex>::kCount == 2) {
-            span = {row, xl, xr, start[0], start[1], gradient[0], gradient[1]};
-        }
-        spans.push_back(span);
-    });
+    walkTriangleFast(triangle, spanRecorder<Vertex>(spans));
     return spans;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/data_folder.h"
 #include "world/chunk_writer.h"
 #include "world/world_test_util.h"
 
@@ -14,20 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A working directory holding a data folder, for the duration of a test.
-struct DataFolder {
-    fs::path path;
-    fs::path previous = fs::current_path();
-    DataFolder() {
-        path = fs::temp_directory_path() / ("zemrik-textures-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path / "data");
-        fs::current_path(path);
-    }
-    ~DataFolder() {
-        fs::current_path(previous);
-        fs::remove_all(path);
-    }
+// A working directory holding a data folder, for the duration of a test, that can write textures.
+struct TextureFolder : DataFolder {
+    TextureFolder() : DataFolder("textures") {}
     // Writes data/name: the 18-byte header, then pixels of three bytes; byte k after the header
     // is first + k * step (mod 256).
     void texture(const std::string& name, std::size_t pixels, std::uint8_t first = 0, std::size_t extraBytes = 0,
@@ -62,7 +52,7 @@ void registerAll(const std::vector<World*>& worlds) {
 }
 
 TEST(Textures, ASharedFileIsReadOnceAndNamesDifferingInCaseAreTwoFiles) {
-    DataFolder folder;
+    TextureFolder folder;
     folder.texture("wood.tga", 65536, 1);
     folder.texture("Wood.tga", 65536, 2);
     auto first = worldWithTextures({"wood.tga", "", "Wood.tga"});
@@ -83,7 +73,7 @@ TEST(Textures, ASharedFileIsReadOnceAndNamesDifferingInCaseAreTwoFiles) {
 }
 
 TEST(Textures, TexelsAreTheFilesPixelBytesLowestFirstAndTrailingBytesAreIgnored) {
-    DataFolder folder;
+    TextureFolder folder;
     folder.texture("a.tga", 65536, 0x10, 2, 0x10);
     auto world = worldWithTextures({"a.tga"});
     registerAll({world.get()});
@@ -97,7 +87,7 @@ TEST(Textures, TexelsAreTheFilesPixelBytesLowestFirstAndTrailingBytesAreIgnored)
 }
 
 TEST(Textures, NoTexturedMaterialLoadsNothing) {
-    DataFolder folder;
+    TextureFolder folder;
     auto world = worldWithTextures({"", ""});
     registerAll({world.get()});
     EXPECT_TRUE(textureNames().empty());
@@ -118,7 +108,7 @@ TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
         {"one pixel short", 65535, false, 2, "data/b.tga: texture holds 65535 pixels, 65536 (256 x 256) are needed"},
     };
     for (const auto& c : cases) {
-        DataFolder folder;
+        TextureFolder folder;
         folder.texture("a.tga", 65536);
         folder.texture("c.tga", 65536);
         if (!c.missing) {
@@ -138,7 +128,7 @@ TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
 }
 
 TEST(Textures, AWorldRegisteredAfterTheNamesWereCollectedIsRefusedNotBoundToTheWrongTexels) {
-    DataFolder folder;
+    TextureFolder folder;
     folder.texture("a.tga", 65536);
     auto first = worldWithTextures({"a.tga"});
     auto late = worldWithTextures({"late.tga"});
