@@ -50,12 +50,19 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
         shown.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
         consoleOpen = true;
     }
-    void copy(const std::uint32_t* pixels) override { std::memcpy(shown.data(), pixels, shown.size() * 4); }
+    // Whether the update that makes `frame` frames shown writes a file.
+    bool writesFrame(long frame) const {
+        return settings.writeFrames && frame >= settings.firstFrame &&
+               (settings.lastFrame < 0 || frame <= settings.lastFrame);
+    }
+
+    // Only the frames that become files are kept: timing a whole render must not time a copy nobody reads.
+    void copy(const std::uint32_t* pixels) override {
+        if (writesFrame(updates + 1)) std::memcpy(shown.data(), pixels, shown.size() * 4);
+    }
     void update() override {
         ++updates;
-        const bool inRange =
-            updates >= settings.firstFrame && (settings.lastFrame < 0 || updates <= settings.lastFrame);
-        if (!settings.writeFrames || !inRange) return;
+        if (!writesFrame(updates)) return;
         std::string error;
         if (!writePng(framePath(updates), shown.data(), width, height, error)) {
             failed = true;

@@ -134,11 +134,8 @@ Picture farewell() {
 }
 
 // A Delft tile: white glaze, a blue windmill in a medallion and corner flourishes; repeats seamlessly.
-Picture tile() {
-    Canvas canvas(256, 256);
-    cairo_t* cr = canvas.cr();
-    setColour(cr, 0xF4F6FB);
-    cairo_paint(cr);
+// One square tile drawn on a 256x256 canvas (the caller may scale it).
+void drawTile(cairo_t* cr) {
     setColour(cr, kDelft);
     cairo_set_line_width(cr, 4);
     cairo_arc(cr, 128, 128, 84, 0, 2 * kPi);
@@ -177,6 +174,22 @@ Picture tile() {
             cairo_fill(cr);
             cairo_restore(cr);
         }
+    }
+}
+
+// Two tiles one above the other, each squeezed to half height: a pillar piece twice as tall as wide shows them
+// square, with half the triangles of one piece per tile.
+Picture tile() {
+    Canvas canvas(256, 256);
+    cairo_t* cr = canvas.cr();
+    setColour(cr, 0xF4F6FB);
+    cairo_paint(cr);
+    for (int k = 0; k < 2; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, 128.0 * k);
+        cairo_scale(cr, 1, 0.5);
+        drawTile(cr);
+        cairo_restore(cr);
     }
     return texture("delft.tga", canvas);
 }

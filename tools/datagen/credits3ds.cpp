@@ -70,9 +70,10 @@ struct Mesh {
         }
     }
 
-    // An axis-aligned box of half-sizes h around c, all six sides facing out; with a tileHeight the sides are cut
-    // into pieces about that tall, each carrying the whole texture once.
-    void box(Vec c, Vec h, double tileHeight = 0) {
+    // An axis-aligned box of half-sizes h around c, its sides facing out; with a tileHeight the sides are cut
+    // into pieces about that tall, each carrying the whole texture once. Without ends, the faces across y are left
+    // out (a pillar's ends are hidden under its caps).
+    void box(Vec c, Vec h, double tileHeight = 0, bool ends = true) {
         const Vec X{h.x, 0, 0}, Y{0, h.y, 0}, Z{0, 0, h.z};
         auto side = [&](Vec centre, Vec right, Vec up, Vec outward) {
             const double height = 2 * std::sqrt(dot(up, up));
@@ -87,6 +88,7 @@ struct Mesh {
         side(c + Z, X, Y, {0, 0, 1});
         side(c - X, Z, Y, {-1, 0, 0});
         side(c + X, Z, Y, {1, 0, 0});
+        if (!ends) return;
         side(c + Y, X, Z, {0, 1, 0});
         side(c - Y, X, Z, {0, -1, 0});
     }
@@ -382,12 +384,13 @@ Scene buildScene() {
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
-    for (int k = 0; k < 13; ++k) {
+    for (int k = 0; k < 10; ++k) {
         for (int side = -1; side <= 1; side += 2) {
-            const Vec at{side * 270.0, 40, k * 250.0};
+            const Vec at{side * 270.0, 40, k * 320.0};
             const std::string id = std::to_string(k * 2 + (side > 0));
             Mesh& pillar = addMesh(s, "pillar" + id, "delft", at);
-            pillar.box({0, 0, 0}, {30, 190, 30}, 60);
+            // The tile texture holds two square tiles one above the other: half the pieces for the same wall.
+            pillar.box({0, 0, 0}, {30, 190, 30}, 120, false);
             Mesh& cap = addMesh(s, "cap" + id, "blue", at);
             cap.box({0, 200, 0}, {40, 10, 40});
             cap.box({0, -200, 0}, {40, 10, 40});
@@ -444,9 +447,11 @@ Scene buildScene() {
         for (int c = 0; c < 4; ++c) {
             Mesh& rows =
                 addMesh(s, "field" + std::to_string(chunk) + std::to_string(c), rowColour[c], {0, -200, z0 + 400});
-            for (int r = -8; r < 8; ++r) {
+            // Only between the colonnades: rows outside were seen just in the gaps between pillars, at a
+            // grazing angle, as slivers that cost far more to draw than they showed.
+            for (int r = -3; r < 3; ++r) {
                 if (((r + 8) & 3) != c) continue;
-                const double x0 = r * 75.0, x1 = x0 + 45;
+                const double x0 = r * 75.0 + 15, x1 = x0 + 45;
                 for (int seg = 0; seg < 4; ++seg) {
                     const double za = -400 + seg * 200.0, zb = za + 200;
                     const Vec slope{0, 200, -60};
