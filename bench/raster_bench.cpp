@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <vector>
 
 #include "driver/view.h"
+#include "pipeline/build.h"
 #include "pipeline/polygon.h"
 #include "raster/fill.h"
 #include "raster/walk.h"
+#include "scenes/credits.h"
+#include "world/world.h"
 
 namespace {
 
@@ -227,5 +232,61 @@ void BM_Raster_TexturedSmall(benchmark::State& state) {
     smallTriangles(state, kPolygonTextured);
 }
 BENCHMARK(BM_Raster_TexturedSmall);
+
+// One frame of the data pack's credits as the show draws it: the records and their depth order taken
+// once at music time Arg / 10 (the scene started at 50.3 s), then only drawPolygonList timed over them.
+// The frame's backdrop is not redrawn between passes: the fillers overwrite what they covered before.
+void BM_Raster_CreditsRecords(benchmark::State& state) {
+    static const bool loaded = [] {
+        std::filesystem::current_path(std::filesystem::path(ZEMRIK_DATA_DIR).parent_path());
+        const LoadStatus status = loadCredits();
+        if (!status) std::fprintf(stderr, "%s\n", status.message.c_str());
+        return status.ok;
+    }();
+    const World* world = creditsLoadedWorld();
+    if (!loaded || world == nullptr) {
+        state.SkipWithError("the data pack's credits do not load");
+        return;
+    }
+    std::vector<std::uint32_t> view(kViewPixels);
+    resetCredits();
+    renderCredits(view.data(), 50.3);
+    renderCredits(view.data(), static_cast<double>(state.range(0)) / 10.0);
+    // The world's own buffers hold the frame just drawn; build it again into buffers of our own.
+    std::vector<PolygonRecord> records(world->polygons.size());
+    std::uint32_t count = 0;
+    for (const auto& object : world->objects) {
+        if (object == nullptr || object->faceCount > records.size() - count) continue;
+        count += object->buildPolygons(world->viewDirection, records.data() + count, world->materials.data());
+    }
+    count = std::min(count, kMaxSortedPolygons);
+    std::vector<std::uint32_t> keys(count + 1), sorted(count + 1);
+    for (std::uint32_t j = 0; j < count; ++j) keys[j] = sortKey(records[j].depth, j);
+    radixSortKeys(keys.data(), sorted.data(), count);
+    std::int64_t pixels = 0, flat = 0, textured = 0;
+    for (std::uint32_t j = 0; j < count; ++j) {
+        const PolygonRecord& record = records[j];
+        if (record.type != kPolygonFlat && record.type != kPolygonTextured) continue;
+        if (record.vertexCount < 3 || record.vertexCount > kMaxPolygonVertices) continue;
+        for (int k = 1; k + 1 < record.vertexCount; ++k) {
+            const FlatTriangle triangle = {{record.vertices[0].x, record.vertices[0].y},
+                                           {record.vertices[k].x, record.vertices[k].y},
+                                           {record.vertices[k + 1].x, record.vertices[k + 1].y}};
+            pixels += pixelsOf(triangle);
+            ++(record.type == kPolygonFlat ? flat : textured);
+        }
+    }
+    for (auto _ : state) {
+        drawPolygonList(sorted.data(), records.data(), view.data(), count, sizeof(PolygonRecord));
+        benchmark::DoNotOptimize(view.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (flat + textured));
+    state.counters["records"] = count;
+    state.counters["flat"] = static_cast<double>(flat);
+    state.counters["textured"] = static_cast<double>(textured);
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_Raster_CreditsRecords)->Arg(530)->Arg(550)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
