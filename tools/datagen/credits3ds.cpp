@@ -439,8 +439,9 @@ Scene buildScene() {
     }
 
     // Tulip beds far below, in chunks along the flight so that whole chunks can be culled. Each bed is a slope
-    // rising away from the camera: facing the light (which comes from the camera) it shows its colour brightly,
-    // and the steep backs face away and are never drawn.
+    // rising away from the camera the length of its chunk: facing the light (which comes from the camera) it shows
+    // its colour brightly, and the steep backs face away and are never drawn. Shorter slopes would stack their
+    // steps row over row in the distance, many thin spans for little to see.
     const char* rowColour[4] = {"red", "yellow", "pink", "orange"};
     for (int chunk = 0; chunk < 5; ++chunk) {
         const double z0 = -700 + chunk * 800.0;
@@ -452,12 +453,10 @@ Scene buildScene() {
             for (int r = -3; r < 3; ++r) {
                 if (((r + 8) & 3) != c) continue;
                 const double x0 = r * 75.0 + 15, x1 = x0 + 45;
-                for (int seg = 0; seg < 4; ++seg) {
-                    const double za = -400 + seg * 200.0, zb = za + 200;
-                    const Vec slope{0, 200, -60};
-                    rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 60, zb}, {x0, 60, zb}, slope);
-                    rows.quad({x0, 60, zb}, {x1, 60, zb}, {x1, 0, zb}, {x0, 0, zb}, {0, 0, 1});
-                }
+                const double za = -400, zb = 400;
+                const Vec slope{0, zb - za, -60};
+                rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 60, zb}, {x0, 60, zb}, slope);
+                rows.quad({x0, 60, zb}, {x1, 60, zb}, {x1, 0, zb}, {x0, 0, zb}, {0, 0, 1});
             }
         }
     }
