@@ -384,9 +384,9 @@ Scene buildScene() {
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 8; ++k) {
         for (int side = -1; side <= 1; side += 2) {
-            const Vec at{side * 270.0, 40, k * 320.0};
+            const Vec at{side * 270.0, 40, k * 400.0};
             const std::string id = std::to_string(k * 2 + (side > 0));
             Mesh& pillar = addMesh(s, "pillar" + id, "delft", at);
             // The tile texture holds two square tiles one above the other: half the pieces for the same wall.
