@@ -14,6 +14,8 @@ const std::uint32_t* moviePalette = nullptr;
 
 namespace {
 
+bool referenceGeometryRuns = false;
+
 // The materials of the world whose objects are being built (set per object).
 const Material* currentMaterials = nullptr;
 // The radix sort's digit counters, turned into output positions in place.
@@ -130,6 +132,118 @@ std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const Trian
     return count;
 }
 
+// Per-vertex results of the fast path, written for one object by prepareVertices and read by
+// buildTrianglesFast right after. An unclipped object keeps its corners' screen positions as the plain
+// path writes them (from the float projection); a clipped one keeps what clipTriangle works out for a
+// corner no plane moves. 3DS counts are 16-bit, so every loaded object fits; a larger object built by
+// hand takes the plain path.
+constexpr std::uint32_t kScratchVertices = 65536;
+ClipVertex vertexScratch[kScratchVertices];
+// The object whose vertices vertexScratch holds, until its triangles are built.
+const MeshObject* preparedObject = nullptr;
+
+// projectVertices, and each vertex's corner values into vertexScratch. The projection's division is
+// the one both paths need: the plain path rounds the quotient to float, clipTriangle keeps it in double.
+void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* frustum) {
+    const Vec4* transformed = object.transformedVertices.data();
+    Vec3* projected = object.projectedVertices.data();
+    for (std::uint32_t i = 0; i < object.vertexCount; ++i) {
+        const Vec4& t = transformed[i];
+        const double x = t.x * kFocalLength / t.z + kViewCentreX;
+        const double y = t.y * kFocalLength / t.z + kViewCentreY;
+        projected[i] = {static_cast<float>(x), static_cast<float>(y), t.z};
+        ClipVertex& corner = vertexScratch[i];
+        if (planeMask == 0) {
+            corner.x = screenFixed(projected[i].x, kViewWidth);
+            corner.y = screenFixed(projected[i].y, kViewHeight);
+        } else {
+            corner.x = screenFixed(x, kViewWidth);
+            corner.y = screenFixed(y, kViewHeight);
+            const std::int64_t whole = truncDepth(t.z);
+            corner.depth = whole < 0 ? 0u : (whole > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(whole));
+            corner.outcode = clipOutcode(xyz(t), *frustum, planeMask);
+        }
+    }
+    preparedObject = &object;
+}
+
+// buildTriangles over the vertices prepareVertices has just prepared: the same records.
+std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
+                                 const Vec3& lightDirection, const Material& material, std::uint8_t planeMask) {
+    const Vec3* projected = object.projectedVertices.data();
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < object.faceCount; ++i) {
+        const Face& face = object.faces[i];
+        if (!faceInRange(face, object.vertexCount)) continue;
+        const auto a = static_cast<std::uint32_t>(face.a);
+        const auto b = static_cast<std::uint32_t>(face.b);
+        const auto c = static_cast<std::uint32_t>(face.c);
+        if (!facesCamera(object, projected, a, b, c)) continue;
+        float uA = 0, uB = 0, uC = 0, vA = 0, vB = 0, vC = 0;
+        if (style.carriesUV) {
+            uA = static_cast<float>(object.uvs[a].u * style.uScale);
+            uB = static_cast<float>(object.uvs[b].u * style.uScale);
+            uC = static_cast<float>(object.uvs[c].u * style.uScale);
+            vA = static_cast<float>(object.uvs[a].v * style.vScale);
+            vB = static_cast<float>(object.uvs[b].v * style.vScale);
+            vC = static_cast<float>(object.uvs[c].v * style.vScale);
+        }
+
+        out->type = style.type;
+        const ClipVertex& cornerA = vertexScratch[a];
+        const ClipVertex& cornerB = vertexScratch[b];
+        const ClipVertex& cornerC = vertexScratch[c];
+        if (planeMask != 0) {
+            if (style.carriesUV) {
+                setClipU(uA, uB, uC);
+                setClipV(vA, vB, vC);
+            }
+            if (!clipClassifiedTriangle(object, i, *out, planeMask, cornerA, cornerB, cornerC)) continue;
+        } else {
+            out->vertices[0].x = cornerA.x;
+            out->vertices[0].y = cornerA.y;
+            out->vertices[1].x = cornerB.x;
+            out->vertices[1].y = cornerB.y;
+            out->vertices[2].x = cornerC.x;
+            out->vertices[2].y = cornerC.y;
+            out->vertexCount = 3;
+            const double zSum = static_cast<double>(projected[a].z) + projected[b].z + projected[c].z;
+            const std::int64_t depth = truncDepth(zSum * static_cast<double>(kOneThird));
+            out->depth =
+                depth > INT32_MAX ? INT32_MAX : (depth < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(depth));
+            if (style.carriesUV) {
+                out->vertices[0].u = texelFixed(uA);
+                out->vertices[1].u = texelFixed(uB);
+                out->vertices[2].u = texelFixed(uC);
+                out->vertices[0].v = texelFixed(vA);
+                out->vertices[1].v = texelFixed(vB);
+                out->vertices[2].v = texelFixed(vC);
+            }
+        }
+
+        if (style.shaded) {
+            float s = static_cast<float>((dotProduct(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
+            if (s > 1.0f) s = 1.0f;
+            out->colour = scaleColour(material.red, material.green, material.blue, s);
+        } else {
+            out->texture = style.texture;
+            if (style.type == kPolygonMovie) out->palette = style.palette;
+        }
+        ++count;
+        ++out;
+    }
+    return count;
+}
+
+// The fast path where it applies (prepared vertices of this object), else the plain one.
+std::uint32_t buildObjectTriangles(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
+                                   const Vec3& lightDirection, const Material& material) {
+    const bool prepared = preparedObject == &object;
+    preparedObject = nullptr;
+    if (!prepared) return buildTriangles(object, out, style, lightDirection, material);
+    return buildTrianglesFast(object, out, style, lightDirection, material, anyCornersOutside(object.cornerOutcodes));
+}
+
 std::uint32_t scaleByte(std::uint8_t value, float s) {
     const double scaled = static_cast<double>(value) * static_cast<double>(s);
     // trunc toward zero, masked to 8 bits; a NaN scale gives 0.
@@ -138,6 +252,14 @@ std::uint32_t scaleByte(std::uint8_t value, float s) {
 }
 
 }  // namespace
+
+void useReferenceGeometry(bool reference) {
+    referenceGeometryRuns = reference;
+}
+
+bool referenceGeometry() {
+    return referenceGeometryRuns;
+}
 
 bool allCornersOutside(const std::array<std::uint8_t, 8>& outcodes) {
     std::uint8_t all = 31;
@@ -204,27 +326,27 @@ std::uint32_t MeshObject::buildLitTriangles(const Vec3& lightDirection, PolygonR
     const TriangleStyle style =
         textured ? TriangleStyle{kPolygonTextured, 255.0, 255.0, true, false, material.texturePixels, nullptr}
                  : TriangleStyle{kPolygonFlat, 255.0, 255.0, false, true, nullptr, nullptr};
-    return buildTriangles(*this, out, style, lightDirection, material);
+    return buildObjectTriangles(*this, out, style, lightDirection, material);
 }
 
 std::uint32_t MeshObject::buildMovieTriangles(PolygonRecord* out) {
     // Movie frames are 80 x 50 palette images: coordinates 0..1 span columns 0..79 and rows 0..49.
     const TriangleStyle style{kPolygonMovie, 79.0, 49.0, true, false, movieFrame, moviePalette};
-    return buildTriangles(*this, out, style, Vec3{0.0f, 0.0f, 0.0f}, objectMaterial(*this));
+    return buildObjectTriangles(*this, out, style, Vec3{0.0f, 0.0f, 0.0f}, objectMaterial(*this));
 }
 
 std::uint32_t MeshObject::buildPolygons(const Vec3& lightDirection, PolygonRecord* out, const Material* materials) {
     currentMaterials = materials;
     if (materials == nullptr || allCornersOutside(cornerOutcodes)) return 0;
-    if (movieScreen != 0) {
+    if (movieScreen == 0 && kind != kObjectTriangleMesh) return 0;
+    const std::uint8_t planeMask = anyCornersOutside(cornerOutcodes);
+    const Frustum* frustum = clipFrustum(*this);
+    if (referenceGeometryRuns || vertexCount > kScratchVertices || (planeMask != 0 && frustum == nullptr)) {
         projectVertices();
-        return buildMovieTriangles(out);
+    } else {
+        prepareVertices(*this, planeMask, frustum);
     }
-    if (kind == kObjectTriangleMesh) {
-        projectVertices();
-        return buildLitTriangles(lightDirection, out);
-    }
-    return 0;
+    return movieScreen != 0 ? buildMovieTriangles(out) : buildLitTriangles(lightDirection, out);
 }
 
 void World::buildAndDrawPolygons(ViewBuffer view) {

@@ -27,6 +27,13 @@ std::uint32_t sortKey(std::int32_t depth, std::uint32_t index);
 // key order); keys is left in first-pass order. The high 16 bits ride along.
 void radixSortKeys(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count);
 
+// The per-frame geometry (transform, projection, record building, sort) normally takes its fast
+// paths: vectorized arithmetic, and per-vertex results shared by the faces around each vertex. With
+// reference set it runs the plain per-point and per-triangle code instead, for tests to compare
+// records bit for bit.
+void useReferenceGeometry(bool reference);
+bool referenceGeometry();
+
 // The movie-screen source copied into type-9 records: a frame of 80 x 50 palette bytes (carried in
 // the record's texel pointer) and 256 colours. Nothing supplies a movie, so both stay null and
 // such records draw nothing.

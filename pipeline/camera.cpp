@@ -111,11 +111,12 @@ void World::transformObjects() {
         // frame, so they are not transformed.
         const Matrix4 matrix = objectMatrix(view, objectRotations[i], objectPositions[i]);
         const Vec3 origin = xyz(object->localOrigin);
-        transformPoints(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);
+        const auto transformAll = referenceGeometry() ? transformPoints : transformPointsFast;
+        transformAll(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);
         frustum.classifyBox(*object);
         if (!allCornersOutside(object->cornerOutcodes)) {
-            transformPoints(matrix, object->vertices.data(), object->transformedVertices.data(), origin,
-                            object->vertexCount);
+            transformAll(matrix, object->vertices.data(), object->transformedVertices.data(), origin,
+                         object->vertexCount);
         }
     }
 }

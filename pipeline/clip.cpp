@@ -130,12 +130,15 @@ int clipAgainstPlane(int count) {
     return k;
 }
 
-bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask) {
+const Frustum* clipFrustum(const MeshObject& object) {
     const Frustum* frustum = currentFrustum();
-    if (frustum == nullptr) {
-        if (object.world == nullptr) return false;
-        frustum = &object.world->frustum;
-    }
+    if (frustum == nullptr && object.world != nullptr) frustum = &object.world->frustum;
+    return frustum;
+}
+
+bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask) {
+    const Frustum* frustum = clipFrustum(object);
+    if (frustum == nullptr) return false;
     const Face& face = object.faces[faceIndex];
     clipCarriesUV = record.type == kPolygonTextured || record.type == kPolygonMovie;
     clipPositions[0] = xyz(object.transformedVertices[static_cast<std::uint32_t>(face.a)]);
@@ -169,6 +172,37 @@ bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonReco
     const std::uint64_t mean = depthSum / static_cast<std::uint64_t>(n);
     record.depth = mean > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(mean);
     record.vertexCount = n;
+    return true;
+}
+
+bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record,
+                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const std::uint8_t any = a.outcode | b.outcode | c.outcode;
+    if (any != 0) {
+        // Planes are applied in the order of their bits, lowest first, and the triangle reaches the
+        // first plane any corner is outside of unchanged: all three outside it is clipTriangle's refusal.
+        static_assert(kOutNear < kOutLeft && kOutLeft < kOutRight && kOutRight < kOutTop && kOutTop < kOutBottom);
+        const std::uint8_t first = any & static_cast<std::uint8_t>(-any);
+        if ((a.outcode & b.outcode & c.outcode & first) != 0) return false;
+        return clipTriangle(object, faceIndex, record, planeMask);
+    }
+    const bool carriesUV = record.type == kPolygonTextured || record.type == kPolygonMovie;
+    const ClipVertex* corners[3] = {&a, &b, &c};
+    std::uint64_t depthSum = 0;
+    for (int i = 0; i < 3; ++i) {
+        ScreenVertex& corner = record.vertices[i];
+        corner.x = corners[i]->x;
+        corner.y = corners[i]->y;
+        corner.shade = 0;
+        if (carriesUV) {
+            corner.u = texelFixed(clipU[i]);
+            corner.v = texelFixed(clipV[i]);
+        }
+        depthSum += corners[i]->depth;
+    }
+    const std::uint64_t mean = depthSum / 3u;
+    record.depth = mean > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(mean);
+    record.vertexCount = 3;
     return true;
 }
 

@@ -58,6 +58,41 @@ void setClipV(float a, float b, float c);
 // writing no vertex data, when the triangle lies wholly outside one tested plane.
 bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask);
 
+// The frustum clipTriangle clips against: the current one, else the object's world's; null if neither.
+const Frustum* clipFrustum(const MeshObject& object);
+
+// Bit set for each plane of planeMask that the camera-space point p is outside of, judged exactly as
+// classifyVertices judges an unclipped corner: the distance rounded to float, below 0.
+inline std::uint8_t clipOutcode(const Vec3& p, const Frustum& frustum, std::uint8_t planeMask) {
+    // Bit and plane index in clipping order, as clipTriangle applies them.
+    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
+    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
+    std::uint8_t code = 0;
+    for (int k = 0; k < 5; ++k) {
+        if ((planeMask & kBits[k]) == 0) continue;
+        const Plane& plane = frustum.planes[kPlanes[k]];
+        const double distance = dotProduct(p, plane.normal) - static_cast<double>(plane.distance);
+        if (static_cast<float>(distance) < 0.0f) code |= kBits[k];
+    }
+    return code;
+}
+
+// What clipTriangle works out for a corner that no plane moves, kept per vertex so that the faces
+// sharing a vertex do not work it out again.
+struct ClipVertex {
+    Fixed16 x;  // screenFixed of the projection in double (never rounded to float)
+    Fixed16 y;
+    std::uint32_t depth;   // trunc(z) limited to 0 .. UINT32_MAX: the corner's term of the depth mean
+    std::uint8_t outcode;  // clipOutcode over the object's plane mask
+};
+
+// clipTriangle for face faceIndex whose corners a, b, c (in face order) were classified beforehand:
+// the same record and the same answer. A triangle inside every plane is written from the corners'
+// values, one wholly outside the first plane any corner is outside of is refused, and any other
+// goes through clipTriangle. Reads the texture coordinates given to setClipU and setClipV.
+bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record,
+                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
 // The two steps of one plane, over the clip buffers (exposed for tests):
 // stores every vertex's signed distance to plane and marks the ones below 0; returns how many.
 int classifyVertices(int count, const Plane& plane);

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEMRIK_VECTOR_AVX2 1
+#endif
+
 void vecNormalize(Vec3& v) {
     const double x = v.x;
     const double y = v.y;
@@ -86,4 +91,47 @@ void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& or
         }
         out[i] = {result[0], result[1], result[2], result[3]};
     }
+}
+
+#ifdef ZEMRIK_VECTOR_AVX2
+namespace {
+
+// Four rows at once, one double lane per row: each lane takes the same products and sums in the same
+// order as the plain loop, and the conversion to float rounds as a scalar cast does, so the bits agree.
+// The target is AVX2 without FMA: a fused multiply-add would round once instead of twice.
+__attribute__((target("avx2"))) void transformPointsAvx2(const Matrix4& m, const Vec4* in, Vec4* out,
+                                                         const Vec3& origin, std::uint32_t count) {
+    const __m256d column0 = _mm256_setr_pd(m.m[0], m.m[4], m.m[8], m.m[12]);
+    const __m256d column1 = _mm256_setr_pd(m.m[1], m.m[5], m.m[9], m.m[13]);
+    const __m256d column2 = _mm256_setr_pd(m.m[2], m.m[6], m.m[10], m.m[14]);
+    const __m256d column3 = _mm256_setr_pd(m.m[3], m.m[7], m.m[11], m.m[15]);
+    // w - (+0.0) is w itself for every w, -0.0 and NaN included.
+    const __m256d shift = _mm256_setr_pd(origin.x, origin.y, origin.z, 0.0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const __m256d q = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(&in[i].x)), shift);
+        __m256d sum = _mm256_mul_pd(column0, _mm256_permute4x64_pd(q, 0x00));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(column1, _mm256_permute4x64_pd(q, 0x55)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(column2, _mm256_permute4x64_pd(q, 0xaa)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(column3, _mm256_permute4x64_pd(q, 0xff)));
+        _mm_storeu_ps(&out[i].x, _mm256_cvtpd_ps(sum));
+    }
+}
+
+// Asked once; the features are read before any static constructor may have run, hence the init.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+#endif
+
+void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count) {
+#ifdef ZEMRIK_VECTOR_AVX2
+    if (hasAvx2) {
+        transformPointsAvx2(m, in, out, origin, count);
+        return;
+    }
+#endif
+    transformPoints(m, in, out, origin, count);
 }

@@ -7,4 +7,5 @@ list(APPEND ZEMRIK_TEST_SOURCES
   pipeline/clip_test.cpp
   pipeline/build_test.cpp
   pipeline/render_test.cpp
+  pipeline/fastpath_test.cpp
 )
