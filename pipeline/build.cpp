@@ -3,11 +3,17 @@
 #include "pipeline/build.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "pipeline/clip.h"
 #include "raster/fill.h"
 #include "world/world.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEMRIK_BUILD_AVX2 1
+#endif
 
 const std::uint32_t* movieFrame = nullptr;
 const std::uint32_t* moviePalette = nullptr;
@@ -132,6 +138,8 @@ std::uint32_t buildTriangles(MeshObject& object, PolygonRecord* out, const Trian
     return count;
 }
 
+static_assert(sizeof(ClipVertex) == 16 && offsetof(ClipVertex, depth) == 8 && offsetof(ClipVertex, outcode) == 12,
+              "the vector path stores a corner as four 32-bit lanes");
 // Per-vertex results of the fast path, written for one object by prepareVertices and read by
 // buildTrianglesFast right after. An unclipped object keeps its corners' screen positions as the plain
 // path writes them (from the float projection); a clipped one keeps what clipTriangle works out for a
@@ -142,29 +150,136 @@ ClipVertex vertexScratch[kScratchVertices];
 // The object whose vertices vertexScratch holds, until its triangles are built.
 const MeshObject* preparedObject = nullptr;
 
+// One vertex of prepareVertices.
+void prepareVertex(const Vec4& t, Vec3& projected, ClipVertex& corner, std::uint8_t planeMask, const Frustum* frustum) {
+    const double x = t.x * kFocalLength / t.z + kViewCentreX;
+    const double y = t.y * kFocalLength / t.z + kViewCentreY;
+    projected = {static_cast<float>(x), static_cast<float>(y), t.z};
+    if (planeMask == 0) {
+        corner.x = screenFixed(projected.x, kViewWidth);
+        corner.y = screenFixed(projected.y, kViewHeight);
+        return;
+    }
+    corner.x = screenFixed(x, kViewWidth);
+    corner.y = screenFixed(y, kViewHeight);
+    const std::int64_t whole = truncDepth(t.z);
+    corner.depth = whole < 0 ? 0u : (whole > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(whole));
+    corner.outcode = clipOutcode(xyz(t), *frustum, planeMask);
+}
+
+#ifdef ZEMRIK_BUILD_AVX2
+// screenFixed of four values, limit * 65536 in top: the lanes not above 0 (NaN among them) become 0.0
+// before the truncation, the others are limited to top; the same results as the scalar tests.
+__attribute__((target("avx2"))) inline __m128i screenFixed4(__m256d pixels, __m256d top) {
+    const __m256d fixed = _mm256_mul_pd(pixels, _mm256_set1_pd(65536.0));
+    const __m256d positive = _mm256_cmp_pd(fixed, _mm256_setzero_pd(), _CMP_GT_OQ);
+    return _mm256_cvttpd_epi32(_mm256_and_pd(_mm256_min_pd(fixed, top), positive));
+}
+
+// prepareVertex on four vertices at a time: each lane evaluates the scalar expressions in their order
+// (products, quotient, sums and float roundings alike), so every result has the scalar bits; the
+// remaining vertices go one by one. No FMA in the target: nothing may be fused.
+__attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed, Vec3* projected, std::uint32_t count,
+                                                         std::uint8_t planeMask, const Frustum* frustum) {
+    const __m256d focal = _mm256_set1_pd(kFocalLength);
+    const __m256d centreX = _mm256_set1_pd(kViewCentreX);
+    const __m256d centreY = _mm256_set1_pd(kViewCentreY);
+    const __m256d topX = _mm256_set1_pd(kViewWidth * 65536.0);
+    const __m256d topY = _mm256_set1_pd(kViewHeight * 65536.0);
+    // The planes of the mask in clipping order, as clipOutcode applies them.
+    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
+    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128 row0 = _mm_loadu_ps(&transformed[i].x);
+        __m128 row1 = _mm_loadu_ps(&transformed[i + 1].x);
+        __m128 row2 = _mm_loadu_ps(&transformed[i + 2].x);
+        __m128 row3 = _mm_loadu_ps(&transformed[i + 3].x);
+        _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+        const __m256d x = _mm256_cvtps_pd(row0);
+        const __m256d y = _mm256_cvtps_pd(row1);
+        const __m256d z = _mm256_cvtps_pd(row2);
+        const __m256d screenX = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(x, focal), z), centreX);
+        const __m256d screenY = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(y, focal), z), centreY);
+        __m128 roundedX = _mm256_cvtpd_ps(screenX);
+        __m128 roundedY = _mm256_cvtpd_ps(screenY);
+
+        __m128i cornerX, cornerY;
+        __m128i depth = _mm_setzero_si128();
+        __m128i outside = _mm_setzero_si128();
+        if (planeMask == 0) {
+            cornerX = screenFixed4(_mm256_cvtps_pd(roundedX), topX);
+            cornerY = screenFixed4(_mm256_cvtps_pd(roundedY), topY);
+        } else {
+            cornerX = screenFixed4(screenX, topX);
+            cornerY = screenFixed4(screenY, topY);
+            // trunc(z) limited to 0 .. UINT32_MAX: below 1 (NaN too) is 0; otherwise floor of z limited
+            // to UINT32_MAX, which is trunc for these, converted about 2^31 to stay in int32 range.
+            const __m256d atLeastOne = _mm256_cmp_pd(z, _mm256_set1_pd(1.0), _CMP_GE_OQ);
+            const __m256d whole = _mm256_floor_pd(_mm256_min_pd(z, _mm256_set1_pd(4294967295.0)));
+            const __m128i offset = _mm256_cvtpd_epi32(_mm256_sub_pd(whole, _mm256_set1_pd(2147483648.0)));
+            depth = _mm_add_epi32(offset, _mm_set1_epi32(INT32_MIN));
+            const __m256i atLeastOneLanes =
+                _mm256_permutevar8x32_epi32(_mm256_castpd_si256(atLeastOne), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+            depth = _mm_and_si128(depth, _mm256_castsi256_si128(atLeastOneLanes));
+            for (int k = 0; k < 5; ++k) {
+                if ((planeMask & kBits[k]) == 0) continue;
+                const Plane& plane = frustum->planes[kPlanes[k]];
+                // dotProduct summed z first, then the plane's distance: clipOutcode's expression.
+                const __m256d zz = _mm256_mul_pd(z, _mm256_set1_pd(plane.normal.z));
+                const __m256d yy = _mm256_mul_pd(y, _mm256_set1_pd(plane.normal.y));
+                const __m256d xx = _mm256_mul_pd(x, _mm256_set1_pd(plane.normal.x));
+                const __m256d distance =
+                    _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(zz, yy), xx), _mm256_set1_pd(plane.distance));
+                const __m128 below = _mm_cmplt_ps(_mm256_cvtpd_ps(distance), _mm_setzero_ps());
+                outside = _mm_or_si128(outside, _mm_and_si128(_mm_castps_si128(below), _mm_set1_epi32(kBits[k])));
+            }
+        }
+
+        // Back to one vertex per register: projected x, y, z (and w, which the next store covers),
+        // and the corner record x, y, depth, outcode (the outcode byte's padding zero).
+        __m128 row2Copy = row2;
+        __m128 row3Copy = row3;
+        _MM_TRANSPOSE4_PS(roundedX, roundedY, row2Copy, row3Copy);
+        _mm_storeu_ps(&projected[i].x, roundedX);
+        _mm_storeu_ps(&projected[i + 1].x, roundedY);
+        _mm_storeu_ps(&projected[i + 2].x, row2Copy);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&projected[i + 3].x), row3Copy);
+        _mm_store_ss(&projected[i + 3].z, _mm_movehl_ps(row3Copy, row3Copy));
+        __m128 c0 = _mm_castsi128_ps(cornerX);
+        __m128 c1 = _mm_castsi128_ps(cornerY);
+        __m128 c2 = _mm_castsi128_ps(depth);
+        __m128 c3 = _mm_castsi128_ps(outside);
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i), c0);
+        _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i + 1), c1);
+        _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i + 2), c2);
+        _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i + 3), c3);
+    }
+    for (; i < count; ++i) prepareVertex(transformed[i], projected[i], vertexScratch[i], planeMask, frustum);
+}
+
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // projectVertices, and each vertex's corner values into vertexScratch. The projection's division is
 // the one both paths need: the plain path rounds the quotient to float, clipTriangle keeps it in double.
 void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* frustum) {
     const Vec4* transformed = object.transformedVertices.data();
     Vec3* projected = object.projectedVertices.data();
-    for (std::uint32_t i = 0; i < object.vertexCount; ++i) {
-        const Vec4& t = transformed[i];
-        const double x = t.x * kFocalLength / t.z + kViewCentreX;
-        const double y = t.y * kFocalLength / t.z + kViewCentreY;
-        projected[i] = {static_cast<float>(x), static_cast<float>(y), t.z};
-        ClipVertex& corner = vertexScratch[i];
-        if (planeMask == 0) {
-            corner.x = screenFixed(projected[i].x, kViewWidth);
-            corner.y = screenFixed(projected[i].y, kViewHeight);
-        } else {
-            corner.x = screenFixed(x, kViewWidth);
-            corner.y = screenFixed(y, kViewHeight);
-            const std::int64_t whole = truncDepth(t.z);
-            corner.depth = whole < 0 ? 0u : (whole > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(whole));
-            corner.outcode = clipOutcode(xyz(t), *frustum, planeMask);
-        }
-    }
     preparedObject = &object;
+#ifdef ZEMRIK_BUILD_AVX2
+    if (hasAvx2) {
+        prepareVerticesAvx2(transformed, projected, object.vertexCount, planeMask, frustum);
+        return;
+    }
+#endif
+    for (std::uint32_t i = 0; i < object.vertexCount; ++i) {
+        prepareVertex(transformed[i], projected[i], vertexScratch[i], planeMask, frustum);
+    }
 }
 
 // buildTriangles over the vertices prepareVertices has just prepared: the same records.

@@ -131,7 +131,11 @@ TestMesh randomMesh(std::mt19937& random, int index, bool wild) {
     mesh.name = index % 5 == 4 ? "mmm" + std::to_string(index) : "mesh" + std::to_string(index);
     mesh.material = static_cast<std::int32_t>(random() % 3);
     const int vertexCount = 3 + static_cast<int>(random() % 40);
-    const float spread = std::uniform_real_distribution<float>(1.0f, 200.0f)(random);
+    // One mesh in eight lies far off and wide, so that depths pass 2^31 and 2^32 on both sides of planes.
+    const bool far = random() % 8 == 0;
+    const float depth = far ? std::uniform_real_distribution<float>(1e9f, 1e10f)(random)
+                            : std::uniform_real_distribution<float>(-50, 400)(random);
+    const float spread = far ? depth * 0.7f : std::uniform_real_distribution<float>(1.0f, 200.0f)(random);
     std::uniform_real_distribution<float> coordinate(-spread, spread);
     for (int v = 0; v < vertexCount; ++v) {
         Vec3 p{coordinate(random), coordinate(random), coordinate(random)};
@@ -147,7 +151,7 @@ TestMesh randomMesh(std::mt19937& random, int index, bool wild) {
                               static_cast<std::int32_t>(random() % vertexCount),
                               static_cast<std::int32_t>(random() % vertexCount)});
     }
-    mesh.position = {coordinate(random), coordinate(random), std::uniform_real_distribution<float>(-50, 400)(random)};
+    mesh.position = {coordinate(random), coordinate(random), depth};
     return mesh;
 }
 
