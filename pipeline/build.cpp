@@ -143,10 +143,13 @@ static_assert(sizeof(ClipVertex) == 16 && offsetof(ClipVertex, depth) == 8 && of
 // Per-vertex results of the fast path, written for one object by prepareVertices and read by
 // buildTrianglesFast right after. An unclipped object keeps its corners' screen positions as the plain
 // path writes them (from the float projection); a clipped one keeps what clipTriangle works out for a
-// corner no plane moves. 3DS counts are 16-bit, so every loaded object fits; a larger object built by
-// hand takes the plain path.
+// corner no plane moves. 3DS counts are 16-bit, so every loaded object fits these buffers; a larger
+// object built by hand takes the plain path.
 constexpr std::uint32_t kScratchVertices = 65536;
 ClipVertex vertexScratch[kScratchVertices];
+// The front-facing faces of the object being built, in face order.
+constexpr std::uint32_t kScratchFaces = 65536;
+std::uint32_t frontFaces[kScratchFaces];
 // The object whose vertices vertexScratch holds, until its triangles are built.
 const MeshObject* preparedObject = nullptr;
 
@@ -286,14 +289,24 @@ void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* 
 std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
                                  const Vec3& lightDirection, const Material& material, std::uint8_t planeMask) {
     const Vec3* projected = object.projectedVertices.data();
-    std::uint32_t count = 0;
+    // The faces to build first, listed without a branch on the facing: about half of a mesh faces
+    // away, in no order a branch predictor could follow.
+    std::uint32_t frontCount = 0;
     for (std::uint32_t i = 0; i < object.faceCount; ++i) {
         const Face& face = object.faces[i];
-        if (!faceInRange(face, object.vertexCount)) continue;
+        const bool front = faceInRange(face, object.vertexCount) &&
+                           facesCamera(object, projected, static_cast<std::uint32_t>(face.a),
+                                       static_cast<std::uint32_t>(face.b), static_cast<std::uint32_t>(face.c));
+        frontFaces[frontCount] = i;
+        frontCount += front ? 1u : 0u;
+    }
+    std::uint32_t count = 0;
+    for (std::uint32_t f = 0; f < frontCount; ++f) {
+        const std::uint32_t i = frontFaces[f];
+        const Face& face = object.faces[i];
         const auto a = static_cast<std::uint32_t>(face.a);
         const auto b = static_cast<std::uint32_t>(face.b);
         const auto c = static_cast<std::uint32_t>(face.c);
-        if (!facesCamera(object, projected, a, b, c)) continue;
         float uA = 0, uB = 0, uC = 0, vA = 0, vB = 0, vC = 0;
         if (style.carriesUV) {
             uA = static_cast<float>(object.uvs[a].u * style.uScale);
@@ -456,7 +469,8 @@ std::uint32_t MeshObject::buildPolygons(const Vec3& lightDirection, PolygonRecor
     if (movieScreen == 0 && kind != kObjectTriangleMesh) return 0;
     const std::uint8_t planeMask = anyCornersOutside(cornerOutcodes);
     const Frustum* frustum = clipFrustum(*this);
-    if (referenceGeometryRuns || vertexCount > kScratchVertices || (planeMask != 0 && frustum == nullptr)) {
+    if (referenceGeometryRuns || vertexCount > kScratchVertices || faceCount > kScratchFaces ||
+        (planeMask != 0 && frustum == nullptr)) {
         projectVertices();
     } else {
         prepareVertices(*this, planeMask, frustum);

@@ -113,7 +113,11 @@ void World::transformObjects() {
         const Vec3 origin = xyz(object->localOrigin);
         const auto transformAll = referenceGeometry() ? transformPoints : transformPointsFast;
         transformAll(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);
-        frustum.classifyBox(*object);
+        if (referenceGeometry()) {
+            frustum.classifyBox(*object);
+        } else {
+            frustum.classifyBoxFast(*object);
+        }
         if (!allCornersOutside(object->cornerOutcodes)) {
             transformAll(matrix, object->vertices.data(), object->transformedVertices.data(), origin,
                          object->vertexCount);

@@ -6,6 +6,11 @@
 
 #include "world/world.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEMRIK_CLIP_AVX2 1
+#endif
+
 namespace {
 
 // A triangle clipped by five planes has at most 8 vertices. Emission stops at 8 all the same, so a
@@ -76,6 +81,58 @@ void Frustum::classifyBox(MeshObject& object) const {
         if (signedDistance(p, planes[3]) < 0.0) code |= kOutBottom;
         object.cornerOutcodes[k] = code;
     }
+}
+
+#ifdef ZEMRIK_CLIP_AVX2
+namespace {
+
+// classifyBox on four corners per vector: each lane takes signedDistance's products and sums in its
+// order, and the comparison in double is the scalar one (NaN is not below 0). No FMA in the target.
+__attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, MeshObject& object) {
+    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
+    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
+    for (int group = 0; group < 8; group += 4) {
+        __m128 row0 = _mm_loadu_ps(&object.transformedBox[group].x);
+        __m128 row1 = _mm_loadu_ps(&object.transformedBox[group + 1].x);
+        __m128 row2 = _mm_loadu_ps(&object.transformedBox[group + 2].x);
+        __m128 row3 = _mm_loadu_ps(&object.transformedBox[group + 3].x);
+        _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+        const __m256d x = _mm256_cvtps_pd(row0);
+        const __m256d y = _mm256_cvtps_pd(row1);
+        const __m256d z = _mm256_cvtps_pd(row2);
+        std::uint32_t codes = 0;  // byte k: the outcode of corner group + k
+        for (int k = 0; k < 5; ++k) {
+            const Plane& plane = frustum.planes[kPlanes[k]];
+            const __m256d zz = _mm256_mul_pd(z, _mm256_set1_pd(plane.normal.z));
+            const __m256d yy = _mm256_mul_pd(y, _mm256_set1_pd(plane.normal.y));
+            const __m256d xx = _mm256_mul_pd(x, _mm256_set1_pd(plane.normal.x));
+            const __m256d distance =
+                _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(zz, yy), xx), _mm256_set1_pd(plane.distance));
+            const auto below = static_cast<std::uint32_t>(
+                _mm256_movemask_pd(_mm256_cmp_pd(distance, _mm256_setzero_pd(), _CMP_LT_OQ)));
+            // Lane bits 0..3 spread to bit 0 of bytes 0..3 (the shifted copies never overlap).
+            codes |= ((below * 0x00204081u) & 0x01010101u) * kBits[k];
+        }
+        for (int k = 0; k < 4; ++k) object.cornerOutcodes[group + k] = static_cast<std::uint8_t>(codes >> (8 * k));
+    }
+}
+
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+#endif
+
+void Frustum::classifyBoxFast(MeshObject& object) const {
+#ifdef ZEMRIK_CLIP_AVX2
+    if (hasAvx2) {
+        classifyBoxAvx2(*this, object);
+        return;
+    }
+#endif
+    classifyBox(object);
 }
 
 void setClipU(float a, float b, float c) {

@@ -70,6 +70,25 @@ TEST(FastGeometry, TransformPointsFastGivesThePlainBits) {
     }
 }
 
+TEST(FastGeometry, ClassifyBoxFastGivesThePlainOutcodes) {
+    std::mt19937 random(486);
+    World world(0);
+    MeshObject object;
+    for (int round = 0; round < 2000; ++round) {
+        // Ordinary boxes about the view, and boxes with wild corners.
+        std::uniform_real_distribution<float> spread(-300.0f, 300.0f);
+        for (Vec4& corner : object.transformedBox) {
+            corner = round % 4 == 3 ? Vec4{wildFloat(random), wildFloat(random), wildFloat(random), 1.0f}
+                                    : Vec4{spread(random), spread(random), spread(random) + 150.0f, 1.0f};
+        }
+        world.frustum.classifyBox(object);
+        const std::array<std::uint8_t, 8> plain = object.cornerOutcodes;
+        object.cornerOutcodes.fill(0xee);
+        world.frustum.classifyBoxFast(object);
+        ASSERT_EQ(object.cornerOutcodes, plain) << "round " << round;
+    }
+}
+
 // One frame's output of a world in either mode: the whole record buffer (slots past the frame's
 // records included, so a field written by one path only shows), the sort output and the view.
 struct FrameOutput {
