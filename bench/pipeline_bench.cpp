@@ -93,7 +93,7 @@ void BM_Credits_GeometryOnly(benchmark::State& state) {
                 object->buildPolygons(world->viewDirection, world->polygons.data() + records, world->materials.data());
         }
         for (std::uint32_t j = 0; j < records; ++j) world->sortKeys[j] = sortKey(world->polygons[j].depth, j);
-        radixSortKeys(world->sortKeys.data(), world->sortedIndices.data(), records);
+        radixSortKeysFast(world->sortKeys.data(), world->sortedIndices.data(), records);
         benchmark::DoNotOptimize(world->sortedIndices.data());
         benchmark::ClobberMemory();
     }

@@ -438,6 +438,60 @@ void radixSortKeys(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count)
     }
 }
 
+void radixSortKeysFast(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count) {
+    // Below a few dozen keys the counters' set-up outweighs what the split saves.
+    if (count < 64) {
+        radixSortKeys(keys, out, count);
+        return;
+    }
+    // The low byte as in the plain sort: its digits vary from key to key.
+    for (std::uint32_t& counter : sortCounters) counter = 0;
+    for (std::uint32_t i = 0; i < count; ++i) ++sortCounters[keys[i] & 0xffu];
+    std::uint32_t position = 0;
+    for (std::uint32_t& counter : sortCounters) {
+        const std::uint32_t n = counter;
+        counter = position;
+        position += n;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) out[sortCounters[keys[i] & 0xffu]++] = keys[i];
+    std::uint32_t highest = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        keys[i] = out[i];
+        const std::uint32_t digit = (out[i] >> 8) & 0xffu;
+        highest = digit > highest ? digit : highest;
+    }
+    // The high byte: depths of one frame share a few values of it, so one counter would take nearly
+    // every key in turn, each increment waiting on the last. Four consecutive parts of the keys
+    // count and place with their own counters; part w's keys of a digit go after parts 0 .. w-1's,
+    // which keeps the sort stable.
+    constexpr std::uint32_t kParts = 4;
+    std::uint32_t counters[kParts][256];
+    for (auto& part : counters) {
+        for (std::uint32_t d = 0; d <= highest; ++d) part[d] = 0;
+    }
+    const std::uint32_t part = count / kParts;
+    const std::uint32_t* from[kParts] = {keys, keys + part, keys + 2 * part, keys + 3 * part};
+    for (std::uint32_t i = 0; i < part; ++i) {
+        for (std::uint32_t w = 0; w < kParts; ++w) ++counters[w][(from[w][i] >> 8) & 0xffu];
+    }
+    for (std::uint32_t i = kParts * part; i < count; ++i) ++counters[kParts - 1][(keys[i] >> 8) & 0xffu];
+    position = 0;
+    for (std::uint32_t d = 0; d <= highest; ++d) {
+        for (auto& counter : counters) {
+            const std::uint32_t n = counter[d];
+            counter[d] = position;
+            position += n;
+        }
+    }
+    for (std::uint32_t i = 0; i < part; ++i) {
+        for (std::uint32_t w = 0; w < kParts; ++w) {
+            const std::uint32_t key = from[w][i];
+            out[counters[w][(key >> 8) & 0xffu]++] = key;
+        }
+    }
+    for (std::uint32_t i = kParts * part; i < count; ++i) out[counters[kParts - 1][(keys[i] >> 8) & 0xffu]++] = keys[i];
+}
+
 void MeshObject::projectVertices() {
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
         const Vec4& t = transformedVertices[i];
@@ -490,6 +544,10 @@ void World::buildAndDrawPolygons(ViewBuffer view) {
     // Keys hold the record index in 16 bits: records past 65535 are not drawn.
     const std::uint32_t drawn = total < kMaxSortedPolygons ? total : kMaxSortedPolygons;
     for (std::uint32_t j = 0; j < drawn; ++j) sortKeys[j] = sortKey(polygons[j].depth, j);
-    radixSortKeys(sortKeys.data(), sortedIndices.data(), drawn);
+    if (referenceGeometryRuns) {
+        radixSortKeys(sortKeys.data(), sortedIndices.data(), drawn);
+    } else {
+        radixSortKeysFast(sortKeys.data(), sortedIndices.data(), drawn);
+    }
     drawPolygonList(sortedIndices.data(), polygons.data(), view, drawn, sizeof(PolygonRecord));
 }

@@ -89,6 +89,24 @@ TEST(FastGeometry, ClassifyBoxFastGivesThePlainOutcodes) {
     }
 }
 
+TEST(FastGeometry, RadixSortKeysFastGivesThePlainOrders) {
+    std::mt19937 random(65535);
+    for (const std::uint32_t count : {0u, 1u, 63u, 64u, 65u, 67u, 719u, 4097u, 65536u}) {
+        // Narrow and wide depth spreads: a few high digits, or all of them.
+        for (const std::uint32_t spread : {3u, 900u, 65536u}) {
+            std::vector<std::uint32_t> keys(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                keys[i] = static_cast<std::uint32_t>(random() % spread) + (i << 16);
+            std::vector<std::uint32_t> plainKeys = keys, fastKeys = keys;
+            std::vector<std::uint32_t> plainOut(count, 1u), fastOut(count, 2u);
+            radixSortKeys(plainKeys.data(), plainOut.data(), count);
+            radixSortKeysFast(fastKeys.data(), fastOut.data(), count);
+            EXPECT_EQ(fastOut, plainOut) << count << " keys, spread " << spread;
+            EXPECT_EQ(fastKeys, plainKeys) << count << " keys, spread " << spread;
+        }
+    }
+}
+
 // One frame's output of a world in either mode: the whole record buffer (slots past the frame's
 // records included, so a field written by one path only shows), the sort output and the view.
 struct FrameOutput {
