@@ -59,6 +59,14 @@ void BM_Credits_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Credits_Frame)->DenseRange(510, 660, 10);
 
+// BM_Credits_Frame with the geometry's plain paths (useReferenceGeometry): what the fast paths save.
+void BM_Credits_FramePlainGeometry(benchmark::State& state) {
+    useReferenceGeometry(true);
+    BM_Credits_Frame(state);
+    useReferenceGeometry(false);
+}
+BENCHMARK(BM_Credits_FramePlainGeometry)->Arg(530);
+
 // The geometry alone, without backdrop or fill: animation, transform, box tests, projection, facing,
 // clipping, shading and the sort, on the data pack's world (textures unbound, so every triangle is
 // built as a flat one). Arg: music time in tenths of a second, the scene having started at 50.3 s.
@@ -93,13 +101,22 @@ void BM_Credits_GeometryOnly(benchmark::State& state) {
                 object->buildPolygons(world->viewDirection, world->polygons.data() + records, world->materials.data());
         }
         for (std::uint32_t j = 0; j < records; ++j) world->sortKeys[j] = sortKey(world->polygons[j].depth, j);
-        radixSortKeysFast(world->sortKeys.data(), world->sortedIndices.data(), records);
+        (referenceGeometry() ? radixSortKeys : radixSortKeysFast)(world->sortKeys.data(), world->sortedIndices.data(),
+                                                                  records);
         benchmark::DoNotOptimize(world->sortedIndices.data());
         benchmark::ClobberMemory();
     }
     state.counters["records"] = records;
 }
 BENCHMARK(BM_Credits_GeometryOnly)->Arg(510)->Arg(530)->Arg(550)->Arg(600)->Arg(650);
+
+// BM_Credits_GeometryOnly on the plain paths.
+void BM_Credits_GeometryOnlyPlain(benchmark::State& state) {
+    useReferenceGeometry(true);
+    BM_Credits_GeometryOnly(state);
+    useReferenceGeometry(false);
+}
+BENCHMARK(BM_Credits_GeometryOnlyPlain)->Arg(510)->Arg(530)->Arg(550)->Arg(600)->Arg(650);
 
 // The whole show at 60 fps in the capture back-end with no file output but the audio: one run of the
 // program. The reported time is the program's CPU time (user + system) per frame, so the load of

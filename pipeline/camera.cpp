@@ -1,6 +1,7 @@
 // Frame setup: the animated camera and objects, the look-at view matrix, and every mesh in camera space.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "pipeline/build.h"
 #include "pipeline/camera.h"
@@ -55,11 +56,21 @@ void Frustum::buildViewMatrix(Matrix4& view, Matrix4& rotation) const {
     matMultiply(rotation, translation, view);
 }
 
-// viewMatrix * translate(position) * Rz(c) * Rx(a) * Ry(b), rotation = (a, b, c).
-Matrix4 objectMatrix(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
-    const double sa = std::sin(static_cast<double>(rotation.x)), ca = std::cos(static_cast<double>(rotation.x));
-    const double sb = std::sin(static_cast<double>(rotation.y)), cb = std::cos(static_cast<double>(rotation.y));
-    const double sc = std::sin(static_cast<double>(rotation.z)), cc = std::cos(static_cast<double>(rotation.z));
+namespace {
+
+// Sines and cosines of a rotation (a, b, c), each of the float angle widened to double.
+struct RotationTerms {
+    double sa, ca, sb, cb, sc, cc;
+};
+
+RotationTerms rotationTerms(const Vec3& rotation) {
+    return {std::sin(static_cast<double>(rotation.x)), std::cos(static_cast<double>(rotation.x)),
+            std::sin(static_cast<double>(rotation.y)), std::cos(static_cast<double>(rotation.y)),
+            std::sin(static_cast<double>(rotation.z)), std::cos(static_cast<double>(rotation.z))};
+}
+
+Matrix4 objectMatrixFromTerms(const Matrix4& viewMatrix, const RotationTerms& t, const Vec3& position) {
+    const double sa = t.sa, ca = t.ca, sb = t.sb, cb = t.cb, sc = t.sc, cc = t.cc;
     const Matrix4 model = {{
         static_cast<float>(cb * cc - sa * sb * sc),
         static_cast<float>(-ca * sc),
@@ -81,6 +92,26 @@ Matrix4 objectMatrix(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3
     Matrix4 combined;
     matMultiply(viewMatrix, model, combined);
     return combined;
+}
+
+// objectMatrix keeping the terms of the last rotation seen: the loaded objects' rotations are all
+// zero and never change, so the six sines and cosines per object come out the same every time.
+// Rotations are compared bit for bit, so a different zero or NaN is worked out afresh.
+Matrix4 objectMatrixReusingTerms(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
+    static Vec3 lastRotation{0.0f, 0.0f, 0.0f};
+    static RotationTerms lastTerms = rotationTerms(lastRotation);
+    if (std::memcmp(&rotation, &lastRotation, sizeof(Vec3)) != 0) {
+        lastRotation = rotation;
+        lastTerms = rotationTerms(rotation);
+    }
+    return objectMatrixFromTerms(viewMatrix, lastTerms, position);
+}
+
+}  // namespace
+
+// viewMatrix * translate(position) * Rz(c) * Rx(a) * Ry(b), rotation = (a, b, c).
+Matrix4 objectMatrix(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
+    return objectMatrixFromTerms(viewMatrix, rotationTerms(rotation), position);
 }
 
 void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
@@ -109,7 +140,9 @@ void World::transformObjects() {
         }
         // The box first: the vertices of an object that the box test culls are never read this
         // frame, so they are not transformed.
-        const Matrix4 matrix = objectMatrix(view, objectRotations[i], objectPositions[i]);
+        const Matrix4 matrix = referenceGeometry()
+                                   ? objectMatrix(view, objectRotations[i], objectPositions[i])
+                                   : objectMatrixReusingTerms(view, objectRotations[i], objectPositions[i]);
         const Vec3 origin = xyz(object->localOrigin);
         const auto transformAll = referenceGeometry() ? transformPoints : transformPointsFast;
         transformAll(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);

@@ -113,7 +113,18 @@ struct FrameOutput {
     std::vector<unsigned char> records;
     std::vector<std::uint32_t> sorted;
     std::vector<std::uint32_t> view;
+    // Every object's camera-space box and vertices, outcodes and projections, NaN made one value
+    // (which NaN a NaN result is, is not pinned; see above).
+    std::vector<std::uint32_t> geometry;
 };
+
+void appendFloats(std::vector<std::uint32_t>& to, const float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        to.push_back(std::isnan(values[i]) ? 0x7fc00000u : bits);
+    }
+}
 
 FrameOutput renderFrame(World& world, float time, bool reference) {
     std::memset(static_cast<void*>(world.polygons.data()), 0xa5, world.polygons.size() * sizeof(PolygonRecord));
@@ -126,6 +137,14 @@ FrameOutput renderFrame(World& world, float time, bool reference) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(world.polygons.data());
     frame.records.assign(bytes, bytes + world.polygons.size() * sizeof(PolygonRecord));
     frame.sorted = world.sortedIndices;
+    for (const auto& object : world.objects) {
+        appendFloats(frame.geometry, &object->transformedBox[0].x, 8 * 4);
+        for (std::uint8_t code : object->cornerOutcodes) frame.geometry.push_back(code);
+        appendFloats(frame.geometry, reinterpret_cast<const float*>(object->transformedVertices.data()),
+                     4 * object->transformedVertices.size());
+        appendFloats(frame.geometry, reinterpret_cast<const float*>(object->projectedVertices.data()),
+                     3 * object->projectedVertices.size());
+    }
     return frame;
 }
 
@@ -135,10 +154,12 @@ int differingFrames(World& world, const std::vector<float>& times) {
     for (float time : times) {
         const FrameOutput plain = renderFrame(world, time, true);
         const FrameOutput fast = renderFrame(world, time, false);
-        const bool same = plain.records == fast.records && plain.sorted == fast.sorted && plain.view == fast.view;
+        const bool same = plain.records == fast.records && plain.sorted == fast.sorted && plain.view == fast.view &&
+                          plain.geometry == fast.geometry;
         if (!same && differing++ < 3) {
             ADD_FAILURE() << "time " << time << ": records " << (plain.records == fast.records) << ", order "
-                          << (plain.sorted == fast.sorted) << ", pixels " << (plain.view == fast.view);
+                          << (plain.sorted == fast.sorted) << ", pixels " << (plain.view == fast.view) << ", geometry "
+                          << (plain.geometry == fast.geometry);
         }
     }
     return differing;
