@@ -150,6 +150,7 @@ ClipVertex vertexScratch[kScratchVertices];
 // The front-facing faces of the object being built, in face order.
 constexpr std::uint32_t kScratchFaces = 65536;
 std::uint32_t frontFaces[kScratchFaces];
+std::uint32_t frontColours[kScratchFaces];  // the flat colour of each listed face
 // The object whose vertices vertexScratch holds, until its triangles are built.
 const MeshObject* preparedObject = nullptr;
 
@@ -170,7 +171,58 @@ void prepareVertex(const Vec4& t, Vec3& projected, ClipVertex& corner, std::uint
     corner.outcode = clipOutcode(xyz(t), *frustum, planeMask);
 }
 
+// The flat colour of face i under the light: the face normal's cosine to it, from -1 .. 1 to 0 .. 1.
+std::uint32_t faceColour(const MeshObject& object, std::uint32_t i, const Vec3& lightDirection,
+                         const Material& material) {
+    float s = static_cast<float>((dotProduct(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
+    if (s > 1.0f) s = 1.0f;
+    return scaleColour(material.red, material.green, material.blue, s);
+}
+
 #ifdef ZEMRIK_BUILD_AVX2
+// faceColour of the listed faces, four at a time: the cosine and scale in faceColour's order, the limit
+// as min(1, s) (which keeps a NaN s), and each byte's product truncated in 32-bit lanes, whose low byte
+// is the 64-bit truncation's while the product stays within +-2^31 (a NaN gives 0x80000000, low byte 0,
+// as the scalar guard gives 0). A scale below -2^23 could leave that range: such a group goes scalar.
+__attribute__((target("avx2"))) void faceColoursAvx2(const MeshObject& object, const std::uint32_t* faces,
+                                                     std::uint32_t count, const Vec3& lightDirection,
+                                                     const Material& material, std::uint32_t* colours) {
+    const Vec4* normals = object.faceNormals.data();
+    const __m256d lightX = _mm256_set1_pd(lightDirection.x);
+    const __m256d lightY = _mm256_set1_pd(lightDirection.y);
+    const __m256d lightZ = _mm256_set1_pd(lightDirection.z);
+    const __m256d red = _mm256_set1_pd(material.red);
+    const __m256d green = _mm256_set1_pd(material.green);
+    const __m256d blue = _mm256_set1_pd(material.blue);
+    const __m128i byteMask = _mm_set1_epi32(0xff);
+    std::uint32_t f = 0;
+    for (; f + 4 <= count; f += 4) {
+        __m128 row0 = _mm_loadu_ps(&normals[faces[f]].x);
+        __m128 row1 = _mm_loadu_ps(&normals[faces[f + 1]].x);
+        __m128 row2 = _mm_loadu_ps(&normals[faces[f + 2]].x);
+        __m128 row3 = _mm_loadu_ps(&normals[faces[f + 3]].x);
+        _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+        const __m256d zz = _mm256_mul_pd(_mm256_cvtps_pd(row2), lightZ);
+        const __m256d yy = _mm256_mul_pd(_mm256_cvtps_pd(row1), lightY);
+        const __m256d xx = _mm256_mul_pd(_mm256_cvtps_pd(row0), lightX);
+        const __m256d cosine = _mm256_add_pd(_mm256_add_pd(zz, yy), xx);
+        const __m128 scale =
+            _mm_min_ps(_mm_set1_ps(1.0f),
+                       _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(cosine, _mm256_set1_pd(1.0)), _mm256_set1_pd(0.5))));
+        const __m256d s = _mm256_cvtps_pd(scale);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(s, _mm256_set1_pd(-8388608.0), _CMP_LT_OQ)) != 0) {
+            for (int k = 0; k < 4; ++k) colours[f + k] = faceColour(object, faces[f + k], lightDirection, material);
+            continue;
+        }
+        const __m128i r = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(red, s)), byteMask);
+        const __m128i g = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(green, s)), byteMask);
+        const __m128i b = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(blue, s)), byteMask);
+        const __m128i colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + f), colour);
+    }
+    for (; f < count; ++f) colours[f] = faceColour(object, faces[f], lightDirection, material);
+}
+
 // screenFixed of four values, limit * 65536 in top: the lanes not above 0 (NaN among them) become 0.0
 // before the truncation, the others are limited to top; the same results as the scalar tests.
 __attribute__((target("avx2"))) inline __m128i screenFixed4(__m256d pixels, __m256d top) {
@@ -300,6 +352,18 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
         frontFaces[frontCount] = i;
         frontCount += front ? 1u : 0u;
     }
+    if (style.shaded) {
+#ifdef ZEMRIK_BUILD_AVX2
+        if (hasAvx2) {
+            faceColoursAvx2(object, frontFaces, frontCount, lightDirection, material, frontColours);
+        } else
+#endif
+        {
+            for (std::uint32_t f = 0; f < frontCount; ++f) {
+                frontColours[f] = faceColour(object, frontFaces[f], lightDirection, material);
+            }
+        }
+    }
     std::uint32_t count = 0;
     for (std::uint32_t f = 0; f < frontCount; ++f) {
         const std::uint32_t i = frontFaces[f];
@@ -350,9 +414,7 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
         }
 
         if (style.shaded) {
-            float s = static_cast<float>((dotProduct(xyz(object.faceNormals[i]), lightDirection) + 1.0) * 0.5);
-            if (s > 1.0f) s = 1.0f;
-            out->colour = scaleColour(material.red, material.green, material.blue, s);
+            out->colour = frontColours[f];
         } else {
             out->texture = style.texture;
             if (style.type == kPolygonMovie) out->palette = style.palette;

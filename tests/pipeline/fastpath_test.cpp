@@ -232,3 +232,41 @@ TEST(FastGeometry, RandomScenesGiveThePlainRecordsOrderAndPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every object built under lights of any length and direction, NaN and infinities included: the
+// flat colours (and everything else) as the plain path gives them.
+TEST(FastGeometry, AnyLightGivesThePlainColours) {
+    std::mt19937 random(1066);
+    for (int scene = 0; scene < 20; ++scene) {
+        std::vector<TestMesh> meshes;
+        for (int k = 0; k < 6; ++k) meshes.push_back(randomMesh(random, k, scene % 2 == 1));
+        auto world = pipelinetest::makeWorld(
+            meshes, {pipelinetest::flatMaterial(255, 254, 1), pipelinetest::flatMaterial(128, 7, 33)}, {0, 0, 0},
+            {0, 0, 10});
+        std::vector<std::uint32_t> view(kViewPixels);
+        world->render(view.data(), 0.0f);
+        for (int light = 0; light < 20; ++light) {
+            const float length = light < 10 ? 1.0f : std::uniform_real_distribution<float>(0.0f, 1e9f)(random);
+            const Vec3 direction{wildFloat(random) * length, wildFloat(random) * length, wildFloat(random) * length};
+            std::vector<unsigned char> built[2];
+            for (int reference = 0; reference < 2; ++reference) {
+                std::memset(static_cast<void*>(world->polygons.data()), 0x3c,
+                            world->polygons.size() * sizeof(PolygonRecord));
+                useReferenceGeometry(reference == 1);
+                std::uint32_t total = 0;
+                for (const auto& object : world->objects) {
+                    total += object->buildPolygons(direction, world->polygons.data() + total, world->materials.data());
+                }
+                useReferenceGeometry(false);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(world->polygons.data());
+                built[reference].assign(bytes, bytes + world->polygons.size() * sizeof(PolygonRecord));
+            }
+            ASSERT_TRUE(built[0] == built[1]) << "scene " << scene << ", light " << light << " (" << direction.x << ", "
+                                              << direction.y << ", " << direction.z << ")";
+        }
+    }
+}
+
+}  // namespace
