@@ -346,9 +346,16 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
     std::uint32_t frontCount = 0;
     for (std::uint32_t i = 0; i < object.faceCount; ++i) {
         const Face& face = object.faces[i];
-        const bool front = faceInRange(face, object.vertexCount) &&
-                           facesCamera(object, projected, static_cast<std::uint32_t>(face.a),
-                                       static_cast<std::uint32_t>(face.b), static_cast<std::uint32_t>(face.c));
+        bool front = false;
+        if (faceInRange(face, object.vertexCount)) {
+            const auto a = static_cast<std::uint32_t>(face.a);
+            const auto b = static_cast<std::uint32_t>(face.b);
+            const auto c = static_cast<std::uint32_t>(face.c);
+            // facesCamera's common case inline: all three corners in front of the eye.
+            const bool inFront = (projected[a].z > 0.0f) & (projected[b].z > 0.0f) & (projected[c].z > 0.0f);
+            front = inFront ? isFrontFacing(projected[a], projected[b], projected[c])
+                            : facesCamera(object, projected, a, b, c);
+        }
         frontFaces[frontCount] = i;
         frontCount += front ? 1u : 0u;
     }
@@ -500,44 +507,26 @@ void radixSortKeys(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count)
     }
 }
 
-void radixSortKeysFast(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count) {
-    // Below a few dozen keys the counters' set-up outweighs what the split saves.
-    if (count < 64) {
-        radixSortKeys(keys, out, count);
-        return;
-    }
-    // The low byte as in the plain sort: its digits vary from key to key.
-    for (std::uint32_t& counter : sortCounters) counter = 0;
-    for (std::uint32_t i = 0; i < count; ++i) ++sortCounters[keys[i] & 0xffu];
-    std::uint32_t position = 0;
-    for (std::uint32_t& counter : sortCounters) {
-        const std::uint32_t n = counter;
-        counter = position;
-        position += n;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) out[sortCounters[keys[i] & 0xffu]++] = keys[i];
-    std::uint32_t highest = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        keys[i] = out[i];
-        const std::uint32_t digit = (out[i] >> 8) & 0xffu;
-        highest = digit > highest ? digit : highest;
-    }
-    // The high byte: depths of one frame share a few values of it, so one counter would take nearly
-    // every key in turn, each increment waiting on the last. Four consecutive parts of the keys
-    // count and place with their own counters; part w's keys of a digit go after parts 0 .. w-1's,
-    // which keeps the sort stable.
+namespace {
+
+// One stable counting pass of radixSortKeys on the byte at shift, whose digits are at most highest.
+// Keys of one frame share few depths, so a single set of counters would take run after run of
+// increments on one counter, each waiting on the last. Four consecutive parts of the keys count and
+// place with their own counters instead; part w's keys of a digit go after parts 0 .. w-1's, which
+// keeps the pass stable.
+void countingPass(const std::uint32_t* from, std::uint32_t* to, std::uint32_t count, int shift, std::uint32_t highest) {
     constexpr std::uint32_t kParts = 4;
     std::uint32_t counters[kParts][256];
     for (auto& part : counters) {
         for (std::uint32_t d = 0; d <= highest; ++d) part[d] = 0;
     }
     const std::uint32_t part = count / kParts;
-    const std::uint32_t* from[kParts] = {keys, keys + part, keys + 2 * part, keys + 3 * part};
+    const std::uint32_t* parts[kParts] = {from, from + part, from + 2 * part, from + 3 * part};
     for (std::uint32_t i = 0; i < part; ++i) {
-        for (std::uint32_t w = 0; w < kParts; ++w) ++counters[w][(from[w][i] >> 8) & 0xffu];
+        for (std::uint32_t w = 0; w < kParts; ++w) ++counters[w][(parts[w][i] >> shift) & 0xffu];
     }
-    for (std::uint32_t i = kParts * part; i < count; ++i) ++counters[kParts - 1][(keys[i] >> 8) & 0xffu];
-    position = 0;
+    for (std::uint32_t i = kParts * part; i < count; ++i) ++counters[kParts - 1][(from[i] >> shift) & 0xffu];
+    std::uint32_t position = 0;
     for (std::uint32_t d = 0; d <= highest; ++d) {
         for (auto& counter : counters) {
             const std::uint32_t n = counter[d];
@@ -547,11 +536,30 @@ void radixSortKeysFast(std::uint32_t* keys, std::uint32_t* out, std::uint32_t co
     }
     for (std::uint32_t i = 0; i < part; ++i) {
         for (std::uint32_t w = 0; w < kParts; ++w) {
-            const std::uint32_t key = from[w][i];
-            out[counters[w][(key >> 8) & 0xffu]++] = key;
+            const std::uint32_t key = parts[w][i];
+            to[counters[w][(key >> shift) & 0xffu]++] = key;
         }
     }
-    for (std::uint32_t i = kParts * part; i < count; ++i) out[counters[kParts - 1][(keys[i] >> 8) & 0xffu]++] = keys[i];
+    for (std::uint32_t i = kParts * part; i < count; ++i)
+        to[counters[kParts - 1][(from[i] >> shift) & 0xffu]++] = from[i];
+}
+
+}  // namespace
+
+void radixSortKeysFast(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count) {
+    // Below a few dozen keys the counters' set-up outweighs what the split saves.
+    if (count < 64) {
+        radixSortKeys(keys, out, count);
+        return;
+    }
+    countingPass(keys, out, count, 0, 255);
+    std::uint32_t highest = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        keys[i] = out[i];
+        const std::uint32_t digit = (out[i] >> 8) & 0xffu;
+        highest = digit > highest ? digit : highest;
+    }
+    countingPass(keys, out, count, 8, highest);
 }
 
 void MeshObject::projectVertices() {
