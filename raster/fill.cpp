@@ -25,36 +25,42 @@ struct FlatSpanPlain {
     }
 };
 
-// Two pixels per 64-bit store, after a single pixel when the count is odd. The pairs are stored two at
-// a time, the last two placed at the span's end (overlapping the two before them when the number of
-// pairs is odd), so no span loops over a remainder.
+// Spans are stored in pieces chosen by length class, each class without a loop, so that the branch
+// taken depends only on the class, which neighbouring rows of a triangle mostly share: under 4 pixels
+// three single stores (the first, middle and last pixel; they coincide for shorter spans), 4 to 8 two
+// 16-byte stores from both ends, 9 to 16 four, and longer spans 16-byte stores in a loop with the
+// last one placed at the span's end. Overlapping stores write the same colour twice.
 struct FlatSpanFast {
     ViewBuffer view;
     std::uint64_t pair;
     void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16*, const Fixed16*) const {
-        std::uint32_t* pixel = viewRow(view, row) + xl;
+        std::uint32_t* const pixel = viewRow(view, row) + xl;
         std::uint32_t* const end = viewRow(view, row) + xr;
-        // The single pixel is written even for an even count; the first pair then covers it again.
-        *pixel = static_cast<std::uint32_t>(pair);
-        pixel += (xr - xl) & 1;
-        if (end - pixel < 4) {
-            if (pixel != end) std::memcpy(pixel, &pair, sizeof pair);
+        const std::int32_t count = xr - xl;
+        const std::uint32_t colour = static_cast<std::uint32_t>(pair);
+        if (count < 4) {
+            pixel[0] = colour;
+            pixel[count >> 1] = colour;
+            end[-1] = colour;
             return;
         }
 #if defined(__SSE2__)
-        // Two pairs make one 16-byte store: the compiler does not merge the 8-byte ones by itself,
-        // and a long span then costs twice the stores of a plain vectorized fill.
-        const __m128i pairs = _mm_set1_epi64x(static_cast<long long>(pair));
-        for (; pixel < end - 4; pixel += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), pairs);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), pairs);
+        const __m128i quad = _mm_set1_epi64x(static_cast<long long>(pair));
+        const auto store = [quad](std::uint32_t* at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), quad); };
 #else
-        for (; pixel < end - 4; pixel += 4) {
-            std::memcpy(pixel, &pair, sizeof pair);
-            std::memcpy(pixel + 2, &pair, sizeof pair);
-        }
-        std::memcpy(end - 4, &pair, sizeof pair);
-        std::memcpy(end - 2, &pair, sizeof pair);
+        const std::uint64_t doubled = pair;
+        const auto store = [doubled](std::uint32_t* at) {
+            std::memcpy(at, &doubled, sizeof doubled);
+            std::memcpy(at + 2, &doubled, sizeof doubled);
+        };
 #endif
+        store(pixel);
+        store(end - 4);
+        if (count <= 8) return;
+        store(pixel + 4);
+        store(end - 8);
+        if (count <= 16) return;
+        for (std::uint32_t* at = pixel + 8; at < end - 8; at += 4) store(at);
     }
 };
 
@@ -81,63 +87,75 @@ struct TexturedSpanPlain {
 // wrapping at 65536 on its own. The texels are fetched by plain loads and stored four at a time.
 // The upper two indices are moved down with pshufd, which writes its whole register: the compiler's
 // choice for an unpack, movhlps, merges into a register last loaded with a texel and so chains each
-// group of four to the previous group's loads, halving the speed.
+// group of four to the previous group's loads, halving the speed. The steps by 0 to 3 and by 4 pixels
+// are the same for the whole triangle and are made once, in prepare().
 struct TexturedSpanFast {
     ViewBuffer view;
     const std::uint32_t* texture;
-    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start,
-                    const Fixed16* gradient) const {
+    // Set by prepare() before the triangle's first span.
+    std::uint32_t du, dv8;
+#if defined(__SSE2__)
+    __m128i uRamp, vRamp, du4, dv4;
+
+    // The texels of four pixels whose u and v << 8 are the lanes of u4 and v4.
+    static __m128i texels4(const std::uint32_t* texels, __m128i u4, __m128i v4) {
+        const __m128i index =
+            _mm_srli_epi32(_mm_add_epi16(u4, _mm_and_si128(v4, _mm_set1_epi32(static_cast<int>(0xff000000u)))), 16);
+        const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
+        const std::uint64_t high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_shuffle_epi32(index, 0x0e)));
+        const __m128i first = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[low & 0xffffffffu])),
+                                                 _mm_cvtsi32_si128(static_cast<int>(texels[low >> 32])));
+        const __m128i second = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[high & 0xffffffffu])),
+                                                  _mm_cvtsi32_si128(static_cast<int>(texels[high >> 32])));
+        return _mm_unpacklo_epi64(first, second);
+    }
+#endif
+
+    void prepare(const Fixed16* gradient) {
+        du = static_cast<std::uint32_t>(gradient[0]);
+        dv8 = static_cast<std::uint32_t>(gradient[1]) << 8;
+#if defined(__SSE2__)
+        uRamp = _mm_setr_epi32(0, static_cast<int>(du), static_cast<int>(2 * du), static_cast<int>(3 * du));
+        vRamp = _mm_setr_epi32(0, static_cast<int>(dv8), static_cast<int>(2 * dv8), static_cast<int>(3 * dv8));
+        du4 = _mm_set1_epi32(static_cast<int>(4 * du));
+        dv4 = _mm_set1_epi32(static_cast<int>(4 * dv8));
+#endif
+    }
+
+    void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr, const Fixed16* start, const Fixed16*) const {
         std::uint32_t* pixel = viewRow(view, row) + xl;
-        std::int32_t count = xr - xl;
-        std::uint32_t u = static_cast<std::uint32_t>(start[0]);
-        std::uint32_t v8 = static_cast<std::uint32_t>(start[1]) << 8;
-        const std::uint32_t du = static_cast<std::uint32_t>(gradient[0]);
-        const std::uint32_t dv8 = static_cast<std::uint32_t>(gradient[1]) << 8;
+        const std::int32_t count = xr - xl;
+        const std::uint32_t u = static_cast<std::uint32_t>(start[0]);
+        const std::uint32_t v8 = static_cast<std::uint32_t>(start[1]) << 8;
         const std::uint32_t* const texels = texture;
 #if defined(__SSE2__)
         if (count >= 4) {
             // Pixel k of the span reads the texel at (u + k du, v + k dv) modulo 2^32 whichever way it
             // is reached, so the last group of four is placed at the span's end, overlapping the group
             // before it when the count is not a multiple of 4: no loop over a remainder.
-            const __m128i uRamp =
-                _mm_setr_epi32(0, static_cast<int>(du), static_cast<int>(2 * du), static_cast<int>(3 * du));
-            const __m128i vRamp =
-                _mm_setr_epi32(0, static_cast<int>(dv8), static_cast<int>(2 * dv8), static_cast<int>(3 * dv8));
-            const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
-            const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv8));
-            const __m128i rowBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
-            auto group = [texels, rowBits](std::uint32_t* at, __m128i u4, __m128i v4) {
-                const __m128i index = _mm_srli_epi32(_mm_add_epi16(u4, _mm_and_si128(v4, rowBits)), 16);
-                const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
-                const std::uint64_t high =
-                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_shuffle_epi32(index, 0x0e)));
-                const __m128i first = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[low & 0xffffffffu])),
-                                                         _mm_cvtsi32_si128(static_cast<int>(texels[low >> 32])));
-                const __m128i second =
-                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[high & 0xffffffffu])),
-                                       _mm_cvtsi32_si128(static_cast<int>(texels[high >> 32])));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(first, second));
-            };
-            const std::uint32_t back = static_cast<std::uint32_t>(count - 4);
-            std::uint32_t* const last = pixel + back;
             __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), uRamp);
             __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v8)), vRamp);
+            const std::uint32_t back = static_cast<std::uint32_t>(count - 4);
+            std::uint32_t* const last = pixel + back;
             for (; pixel + 4 < last; pixel += 8) {
-                group(pixel, u4, v4);
-                group(pixel + 4, _mm_add_epi32(u4, du4), _mm_add_epi32(v4, dv4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), texels4(texels, u4, v4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 4),
+                                 texels4(texels, _mm_add_epi32(u4, du4), _mm_add_epi32(v4, dv4)));
                 u4 = _mm_add_epi32(u4, _mm_add_epi32(du4, du4));
                 v4 = _mm_add_epi32(v4, _mm_add_epi32(dv4, dv4));
             }
-            if (pixel < last) group(pixel, u4, v4);
-            group(last, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u + back * du)), uRamp),
-                  _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v8 + back * dv8)), vRamp));
+            if (pixel < last) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), texels4(texels, u4, v4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(last),
+                             texels4(texels, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u + back * du)), uRamp),
+                                     _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v8 + back * dv8)), vRamp)));
             return;
         }
 #endif
-        for (; count > 0; --count) {
-            *pixel++ = texels[((u >> 16) + ((v8 >> 16) & 0xff00u)) & 0xffffu];
-            u += du;
-            v8 += dv8;
+        std::uint32_t uk = u, vk = v8;
+        for (std::int32_t k = 0; k < count; ++k) {
+            pixel[k] = texels[((uk >> 16) + ((vk >> 16) & 0xff00u)) & 0xffffu];
+            uk += du;
+            vk += dv8;
         }
     }
 };
@@ -177,7 +195,10 @@ void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBu
 
 void fillTexturedTriangle(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view) {
     if (texture == nullptr) return;
-    walkTriangleFast(triangle, TexturedSpanFast{view, texture});
+    TexturedSpanFast sink;
+    sink.view = view;
+    sink.texture = texture;
+    walkTriangleFast(triangle, sink);
 }
 
 void fillFlatTriangleReference(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {

@@ -190,7 +190,8 @@ void walkTriangle(const Vertex (&triangle)[3], Sink&& sink) {
 // arithmetic: a run of n rows (the shorter side's rows left, cut at row 360) is drawn with n - 1
 // plain steps between its rows, then each side takes the step that the walk above takes after the
 // run's last row, ending its segment when its row count reaches 0. The sink is taken by value so
-// that pixel stores cannot be thought to change it.
+// that pixel stores cannot be thought to change it; a sink with prepare(gradient) gets it once per
+// triangle, before its first span.
 template <class Vertex, class Sink>
 void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
     using Side = WalkSide<Vertex>;
@@ -220,6 +221,10 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
         const Fixed16 aB = WalkAttributes<Vertex>::get(bottom, i);
         const std::int32_t num = fxAdd(fxMulShift(fxSub(aB, aT), t, 16), fxSub(aT, aM));
         gradient[i] = (w >> 16) >= 2 ? fxDiv(num, w) : fxRecipDiv(num, w);
+    }
+    // The gradient holds for the whole triangle: a sink may derive its per-span constants from it once.
+    if constexpr (requires { sink.prepare(static_cast<const Fixed16*>(gradient)); }) {
+        sink.prepare(static_cast<const Fixed16*>(gradient));
     }
 
     // Starts the segment p -> q: rows it crosses (false when none), x and, on the left, the

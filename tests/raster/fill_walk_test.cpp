@@ -413,4 +413,73 @@ TEST(FillWalkTest, MeshesSharingEdgesCoverEveryPixelExactlyOnce) {
     }
 }
 
+// Spans of every length from 1 to 40, starting at the view's left edge, inside it and ending at its
+// right edge: whole-pixel rectangles (every row one length) and right triangles (every length on
+// consecutive rows, longest first and last), flat and textured with texture steps that wrap either
+// way. The fast fillers write exactly the reference's pixels and nothing beside them.
+TEST(FillWalkTest, SpansOfEveryLengthMatchTheReference) {
+    std::vector<std::uint32_t> texture(kTextureTexels);
+    std::mt19937 random(515);
+    for (std::uint32_t& texel : texture) texel = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
+    const Fixed16 steps[][2] = {{px(1), 0}, {-px(3) - 77, px(0.5)}, {px(200) + 12345, -px(70)}, {-1, px(255)}};
+    GuardedView fast, plain;
+    int shapes = 0;
+    for (int length = 1; length <= 40; ++length) {
+        const int columns[] = {0, 1, 3, 317, kViewWidth - length - 1, kViewWidth - length};
+        for (const int column : columns) {
+            for (const auto& step : steps) {
+                const int row = (shapes * 7) % (kViewHeight - 45);
+                const Fixed16 x0 = px(column), x1 = px(column + length), y0 = px(row), y1 = px(row + 3);
+                const Fixed16 u0 = static_cast<Fixed16>(random()), v0 = static_cast<Fixed16>(random());
+                auto at = [&](Fixed16 x, Fixed16 y) {
+                    const std::int32_t dx = (x - x0) >> 16, dy = (y - y0) >> 16;
+                    return TexturedVertex{x, y, static_cast<Fixed16>(u0 + dx * step[0] + dy * 3 * step[1]),
+                                          static_cast<Fixed16>(v0 + dx * step[1] - dy * step[0])};
+                };
+                const TexturedTriangle shapesOf[] = {
+                    {at(x0, y0), at(x1, y0), at(x0, y1)},
+                    {at(x1, y0), at(x1, y1), at(x0, y1)},
+                    // Rows of every length from `length` down to 1, then up again below.
+                    {at(x0, y1), at(x1, y1), at(x0, y1 + px(length))},
+                    {at(x0, y1 + px(length)), at(x1, y1 + px(2 * length)), at(x0, y1 + px(2 * length))},
+                };
+                for (const TexturedTriangle& triangle : shapesOf) {
+                    FlatTriangle flat;
+                    toFlat(triangle, flat);
+                    const std::uint32_t colour = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
+                    fillFlatTriangle(flat, colour, fast.view());
+                    fillFlatTriangleReference(flat, colour, plain.view());
+                    ASSERT_TRUE(fast == plain) << "flat, length " << length << ", column " << column;
+                    fillTexturedTriangle(triangle, texture.data(), fast.view());
+                    fillTexturedTriangleReference(triangle, texture.data(), plain.view());
+                    ASSERT_TRUE(fast == plain) << "textured, length " << length << ", column " << column;
+                }
+                ++shapes;
+            }
+        }
+    }
+    EXPECT_TRUE(fast.guardsIntact());
+}
+
+// Every row of a whole-pixel rectangle is one span of its width: the fillers draw exactly it.
+TEST(FillWalkTest, RectangleRowsOfEveryWidthAreDrawnExactly) {
+    for (int length = 1; length <= 40; ++length) {
+        for (const int column : {0, 2, kViewWidth - length}) {
+            GuardedView view;
+            const FlatTriangle upper = {{px(column), px(10)}, {px(column + length), px(10)}, {px(column), px(13)}};
+            const FlatTriangle lower = {
+                {px(column + length), px(10)}, {px(column + length), px(13)}, {px(column), px(13)}};
+            fillFlatTriangle(upper, 0x00abcdef, view.view());
+            fillFlatTriangle(lower, 0x00abcdef, view.view());
+            std::vector<std::string> expected;
+            for (int row = 10; row < 13; ++row) {
+                expected.push_back(std::to_string(row) + ":" + std::to_string(column) + "-" +
+                                   std::to_string(column + length - 1));
+            }
+            EXPECT_EQ(view.runs(), expected) << "length " << length << ", column " << column;
+            EXPECT_TRUE(view.guardsIntact());
+        }
+    }
+}
+
 }  // namespace
