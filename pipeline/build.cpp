@@ -147,6 +147,11 @@ static_assert(sizeof(ClipVertex) == 16 && offsetof(ClipVertex, depth) == 8 && of
 // object built by hand takes the plain path.
 constexpr std::uint32_t kScratchVertices = 65536;
 ClipVertex vertexScratch[kScratchVertices];
+// The projected screen position of each vertex, widened to double once for the facing test.
+struct FacingPoint {
+    double x, y;
+};
+FacingPoint facingPoints[kScratchVertices];
 // The front-facing faces of the object being built, in face order.
 constexpr std::uint32_t kScratchFaces = 65536;
 std::uint32_t frontFaces[kScratchFaces];
@@ -155,10 +160,12 @@ std::uint32_t frontColours[kScratchFaces];  // the flat colour of each listed fa
 const MeshObject* preparedObject = nullptr;
 
 // One vertex of prepareVertices.
-void prepareVertex(const Vec4& t, Vec3& projected, ClipVertex& corner, std::uint8_t planeMask, const Frustum* frustum) {
+void prepareVertex(const Vec4& t, Vec3& projected, ClipVertex& corner, FacingPoint& facing, std::uint8_t planeMask,
+                   const Frustum* frustum) {
     const double x = t.x * kFocalLength / t.z + kViewCentreX;
     const double y = t.y * kFocalLength / t.z + kViewCentreY;
     projected = {static_cast<float>(x), static_cast<float>(y), t.z};
+    facing = {projected.x, projected.y};
     if (planeMask == 0) {
         corner.x = screenFixed(projected.x, kViewWidth);
         corner.y = screenFixed(projected.y, kViewHeight);
@@ -259,12 +266,20 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
         __m128 roundedX = _mm256_cvtpd_ps(screenX);
         __m128 roundedY = _mm256_cvtpd_ps(screenY);
 
+        const __m256d wideX = _mm256_cvtps_pd(roundedX);
+        const __m256d wideY = _mm256_cvtps_pd(roundedY);
+        const __m256d pairs02 = _mm256_unpacklo_pd(wideX, wideY);  // x0 y0 x2 y2
+        const __m256d pairs13 = _mm256_unpackhi_pd(wideX, wideY);  // x1 y1 x3 y3
+        static_assert(sizeof(FacingPoint) == 16);
+        _mm256_storeu_pd(&facingPoints[i].x, _mm256_permute2f128_pd(pairs02, pairs13, 0x20));
+        _mm256_storeu_pd(&facingPoints[i + 2].x, _mm256_permute2f128_pd(pairs02, pairs13, 0x31));
+
         __m128i cornerX, cornerY;
         __m128i depth = _mm_setzero_si128();
         __m128i outside = _mm_setzero_si128();
         if (planeMask == 0) {
-            cornerX = screenFixed4(_mm256_cvtps_pd(roundedX), topX);
-            cornerY = screenFixed4(_mm256_cvtps_pd(roundedY), topY);
+            cornerX = screenFixed4(wideX, topX);
+            cornerY = screenFixed4(wideY, topY);
         } else {
             cornerX = screenFixed4(screenX, topX);
             cornerY = screenFixed4(screenY, topY);
@@ -311,7 +326,9 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
         _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i + 2), c2);
         _mm_storeu_ps(reinterpret_cast<float*>(vertexScratch + i + 3), c3);
     }
-    for (; i < count; ++i) prepareVertex(transformed[i], projected[i], vertexScratch[i], planeMask, frustum);
+    for (; i < count; ++i) {
+        prepareVertex(transformed[i], projected[i], vertexScratch[i], facingPoints[i], planeMask, frustum);
+    }
 }
 
 const bool hasAvx2 = [] {
@@ -333,7 +350,7 @@ void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* 
     }
 #endif
     for (std::uint32_t i = 0; i < object.vertexCount; ++i) {
-        prepareVertex(transformed[i], projected[i], vertexScratch[i], planeMask, frustum);
+        prepareVertex(transformed[i], projected[i], vertexScratch[i], facingPoints[i], planeMask, frustum);
     }
 }
 
@@ -351,10 +368,18 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
             const auto a = static_cast<std::uint32_t>(face.a);
             const auto b = static_cast<std::uint32_t>(face.b);
             const auto c = static_cast<std::uint32_t>(face.c);
-            // facesCamera's common case inline: all three corners in front of the eye.
+            // facesCamera's common case inline: all three corners in front of the eye, and the screen
+            // test of isFrontFacing on the positions already widened.
             const bool inFront = (projected[a].z > 0.0f) & (projected[b].z > 0.0f) & (projected[c].z > 0.0f);
-            front = inFront ? isFrontFacing(projected[a], projected[b], projected[c])
-                            : facesCamera(object, projected, a, b, c);
+            if (inFront) {
+                const FacingPoint& pa = facingPoints[a];
+                const FacingPoint& pb = facingPoints[b];
+                const FacingPoint& pc = facingPoints[c];
+                const double d = (pc.y - pb.y) * (pc.x - pa.x) - (pc.y - pa.y) * (pc.x - pb.x);
+                front = !(d >= 0.0);
+            } else {
+                front = facesCamera(object, projected, a, b, c);
+            }
         }
         frontFaces[frontCount] = i;
         frontCount += front ? 1u : 0u;
