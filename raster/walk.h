@@ -208,6 +208,9 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
     const Vertex middle = *v1;
     const Vertex bottom = *v2;
 
+    // A triangle whose first row is at or below the view's last draws nothing whatever its shape: no
+    // division is spent on it.
+    if (fxCeil(top.y) >= kViewHeight) return;
     const std::int32_t height = fxSub(bottom.y, top.y);
     if (height == 0) return;
     const std::int32_t t = fxDiv(fxSub(middle.y, top.y), height);
@@ -285,7 +288,7 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
             rightX = fxAdd(rightX, rightSlope);
             for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
         }
-        if (drawn < run) return;  // row 360 reached inside the run
+        if (row >= kViewHeight) return;  // row 360 reached inside the run or at its end
         (longIsLeft ? longX : chainX) = leftX;
         (longIsLeft ? chainX : longX) = rightX;
         longRows -= run;
