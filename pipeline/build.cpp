@@ -331,10 +331,6 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
     }
 }
 
-const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 // projectVertices, and each vertex's corner values into vertexScratch. The projection's division is
@@ -344,7 +340,7 @@ void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* 
     Vec3* projected = object.projectedVertices.data();
     preparedObject = &object;
 #ifdef ZEMRIK_BUILD_AVX2
-    if (hasAvx2) {
+    if (vectorGeometry()) {
         prepareVerticesAvx2(transformed, projected, object.vertexCount, planeMask, frustum);
         return;
     }
@@ -386,7 +382,7 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
     }
     if (style.shaded) {
 #ifdef ZEMRIK_BUILD_AVX2
-        if (hasAvx2) {
+        if (vectorGeometry()) {
             faceColoursAvx2(object, frontFaces, frontCount, lightDirection, material, frontColours);
         } else
 #endif

@@ -117,17 +117,12 @@ __attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, Mes
     }
 }
 
-const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
 }  // namespace
 #endif
 
 void Frustum::classifyBoxFast(MeshObject& object) const {
 #ifdef ZEMRIK_CLIP_AVX2
-    if (hasAvx2) {
+    if (vectorGeometry()) {
         classifyBoxAvx2(*this, object);
         return;
     }

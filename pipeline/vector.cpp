@@ -126,9 +126,27 @@ const bool hasAvx2 = [] {
 }  // namespace
 #endif
 
+namespace {
+
+bool vectorGeometryAllowed = true;
+
+}  // namespace
+
+bool vectorGeometry() {
+#ifdef ZEMRIK_VECTOR_AVX2
+    return hasAvx2 && vectorGeometryAllowed;
+#else
+    return false;
+#endif
+}
+
+void allowVectorGeometry(bool allow) {
+    vectorGeometryAllowed = allow;
+}
+
 void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count) {
 #ifdef ZEMRIK_VECTOR_AVX2
-    if (hasAvx2) {
+    if (vectorGeometry()) {
         transformPointsAvx2(m, in, out, origin, count);
         return;
     }

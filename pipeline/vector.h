@@ -39,6 +39,11 @@ void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& or
 // bits; the plain loop elsewhere.
 void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count);
 
+// Whether the geometry's fast paths use their AVX2 forms: true where the processor has AVX2, unless a
+// test has turned them off to run the scalar forms a processor without AVX2 takes.
+bool vectorGeometry();
+void allowVectorGeometry(bool allow);
+
 // The first three floats of a Vec4, where a Vec3 is expected (normals, points).
 inline Vec3 xyz(const Vec4& v) {
     return {v.x, v.y, v.z};

@@ -148,18 +148,24 @@ FrameOutput renderFrame(World& world, float time, bool reference) {
     return frame;
 }
 
-// Returns how many of the frames at the given times differ in any byte between the two modes.
+// Returns how many of the frames at the given times differ in any byte between the plain paths and the
+// fast ones, these in their vector forms (where the processor has them) and in their scalar forms.
 int differingFrames(World& world, const std::vector<float>& times) {
     int differing = 0;
     for (float time : times) {
         const FrameOutput plain = renderFrame(world, time, true);
-        const FrameOutput fast = renderFrame(world, time, false);
-        const bool same = plain.records == fast.records && plain.sorted == fast.sorted && plain.view == fast.view &&
-                          plain.geometry == fast.geometry;
-        if (!same && differing++ < 3) {
-            ADD_FAILURE() << "time " << time << ": records " << (plain.records == fast.records) << ", order "
-                          << (plain.sorted == fast.sorted) << ", pixels " << (plain.view == fast.view) << ", geometry "
-                          << (plain.geometry == fast.geometry);
+        for (const bool vector : {true, false}) {
+            allowVectorGeometry(vector);
+            const FrameOutput fast = renderFrame(world, time, false);
+            allowVectorGeometry(true);
+            const bool same = plain.records == fast.records && plain.sorted == fast.sorted && plain.view == fast.view &&
+                              plain.geometry == fast.geometry;
+            if (!same && differing++ < 3) {
+                ADD_FAILURE() << "time " << time << (vector ? ", vector" : ", scalar") << ": records "
+                              << (plain.records == fast.records) << ", order " << (plain.sorted == fast.sorted)
+                              << ", pixels " << (plain.view == fast.view) << ", geometry "
+                              << (plain.geometry == fast.geometry);
+            }
         }
     }
     return differing;
@@ -250,21 +256,25 @@ TEST(FastGeometry, AnyLightGivesThePlainColours) {
         for (int light = 0; light < 20; ++light) {
             const float length = light < 10 ? 1.0f : std::uniform_real_distribution<float>(0.0f, 1e9f)(random);
             const Vec3 direction{wildFloat(random) * length, wildFloat(random) * length, wildFloat(random) * length};
-            std::vector<unsigned char> built[2];
-            for (int reference = 0; reference < 2; ++reference) {
+            // Fast in vector form, fast in scalar form, plain.
+            std::vector<unsigned char> built[3];
+            for (int mode = 0; mode < 3; ++mode) {
                 std::memset(static_cast<void*>(world->polygons.data()), 0x3c,
                             world->polygons.size() * sizeof(PolygonRecord));
-                useReferenceGeometry(reference == 1);
+                useReferenceGeometry(mode == 2);
+                allowVectorGeometry(mode == 0);
                 std::uint32_t total = 0;
                 for (const auto& object : world->objects) {
                     total += object->buildPolygons(direction, world->polygons.data() + total, world->materials.data());
                 }
                 useReferenceGeometry(false);
+                allowVectorGeometry(true);
                 const auto* bytes = reinterpret_cast<const unsigned char*>(world->polygons.data());
-                built[reference].assign(bytes, bytes + world->polygons.size() * sizeof(PolygonRecord));
+                built[mode].assign(bytes, bytes + world->polygons.size() * sizeof(PolygonRecord));
             }
-            ASSERT_TRUE(built[0] == built[1]) << "scene " << scene << ", light " << light << " (" << direction.x << ", "
-                                              << direction.y << ", " << direction.z << ")";
+            ASSERT_TRUE(built[0] == built[2] && built[1] == built[2])
+                << "scene " << scene << ", light " << light << " (" << direction.x << ", " << direction.y << ", "
+                << direction.z << ")";
         }
     }
 }
