@@ -266,7 +266,8 @@ void BM_Raster_CreditsRecords(benchmark::State& state) {
     std::int64_t pixels = 0, flat = 0, textured = 0;
     for (std::uint32_t j = 0; j < count; ++j) {
         const PolygonRecord& record = records[j];
-        if (record.type != kPolygonFlat && record.type != kPolygonTextured) continue;
+        const bool drawn = record.type == kPolygonFlat || (record.type == kPolygonTextured && record.texture);
+        if (!drawn) continue;
         if (record.vertexCount < 3 || record.vertexCount > kMaxPolygonVertices) continue;
         for (int k = 1; k + 1 < record.vertexCount; ++k) {
             const FlatTriangle triangle = {{record.vertices[0].x, record.vertices[0].y},
