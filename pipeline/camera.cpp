@@ -69,7 +69,8 @@ RotationTerms rotationTerms(const Vec3& rotation) {
             std::sin(static_cast<double>(rotation.z)), std::cos(static_cast<double>(rotation.z))};
 }
 
-Matrix4 objectMatrixFromTerms(const Matrix4& viewMatrix, const RotationTerms& t, const Vec3& position) {
+Matrix4 objectMatrixFromTerms(const Matrix4& viewMatrix, const RotationTerms& t, const Vec3& position,
+                              void (*multiply)(const Matrix4&, const Matrix4&, Matrix4&)) {
     const double sa = t.sa, ca = t.ca, sb = t.sb, cb = t.cb, sc = t.sc, cc = t.cc;
     const Matrix4 model = {{
         static_cast<float>(cb * cc - sa * sb * sc),
@@ -90,13 +91,13 @@ Matrix4 objectMatrixFromTerms(const Matrix4& viewMatrix, const RotationTerms& t,
         1.0f,
     }};
     Matrix4 combined;
-    matMultiply(viewMatrix, model, combined);
+    multiply(viewMatrix, model, combined);
     return combined;
 }
 
-// objectMatrix keeping the terms of the last rotation seen: the loaded objects' rotations are all
-// zero and never change, so the six sines and cosines per object come out the same every time.
-// Rotations are compared bit for bit, so a different zero or NaN is worked out afresh.
+// objectMatrix keeping the terms of the last rotation seen, and with the vector product: the loaded
+// objects' rotations are all zero and never change, so the six sines and cosines per object come out
+// the same every time. Rotations are compared bit for bit, so a different zero or NaN is worked out afresh.
 Matrix4 objectMatrixReusingTerms(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
     static Vec3 lastRotation{0.0f, 0.0f, 0.0f};
     static RotationTerms lastTerms = rotationTerms(lastRotation);
@@ -104,14 +105,14 @@ Matrix4 objectMatrixReusingTerms(const Matrix4& viewMatrix, const Vec3& rotation
         lastRotation = rotation;
         lastTerms = rotationTerms(rotation);
     }
-    return objectMatrixFromTerms(viewMatrix, lastTerms, position);
+    return objectMatrixFromTerms(viewMatrix, lastTerms, position, matMultiplyFast);
 }
 
 }  // namespace
 
 // viewMatrix * translate(position) * Rz(c) * Rx(a) * Ry(b), rotation = (a, b, c).
 Matrix4 objectMatrix(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {
-    return objectMatrixFromTerms(viewMatrix, rotationTerms(rotation), position);
+    return objectMatrixFromTerms(viewMatrix, rotationTerms(rotation), position, matMultiply);
 }
 
 void MeshObject::transform(const Matrix4& viewMatrix, const Vec3& rotation, const Vec3& position) {

@@ -117,6 +117,22 @@ __attribute__((target("avx2"))) void transformPointsAvx2(const Matrix4& m, const
     }
 }
 
+// Four columns of a row at once, one double lane per column: the same products summed in the same
+// order as matMultiply's loop.
+__attribute__((target("avx2"))) void matMultiplyAvx2(const Matrix4& a, const Matrix4& b, Matrix4& out) {
+    const __m256d row0 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[0]));
+    const __m256d row1 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[4]));
+    const __m256d row2 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[8]));
+    const __m256d row3 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[12]));
+    for (int r = 0; r < 4; ++r) {
+        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(a.m[4 * r + 0]), row0);
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(a.m[4 * r + 1]), row1));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(a.m[4 * r + 2]), row2));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(a.m[4 * r + 3]), row3));
+        _mm_storeu_ps(&out.m[4 * r], _mm256_cvtpd_ps(sum));
+    }
+}
+
 // Asked once; the features are read before any static constructor may have run, hence the init.
 const bool hasAvx2 = [] {
     __builtin_cpu_init();
@@ -142,6 +158,16 @@ bool vectorGeometry() {
 
 void allowVectorGeometry(bool allow) {
     vectorGeometryAllowed = allow;
+}
+
+void matMultiplyFast(const Matrix4& a, const Matrix4& b, Matrix4& out) {
+#ifdef ZEMRIK_VECTOR_AVX2
+    if (vectorGeometry()) {
+        matMultiplyAvx2(a, b, out);
+        return;
+    }
+#endif
+    matMultiply(a, b, out);
 }
 
 void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count) {

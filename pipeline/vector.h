@@ -35,6 +35,9 @@ void vecCopy(const Vec3& src, Vec3& dst);
 void matMultiply(const Matrix4& a, const Matrix4& b, Matrix4& out);
 // out[i] = m * (in[i] - origin), the origin subtracted from x, y, z only; out must not alias in.
 void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count);
+// matMultiply with a row's four columns in one vector where vectorGeometry(): the same bits (NaNs
+// aside, as for transformPointsFast); out must not alias a or b.
+void matMultiplyFast(const Matrix4& a, const Matrix4& b, Matrix4& out);
 // transformPoints with the four rows of a point in one vector where the processor has AVX2: the same
 // bits; the plain loop elsewhere.
 void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count);

@@ -70,6 +70,27 @@ TEST(FastGeometry, TransformPointsFastGivesThePlainBits) {
     }
 }
 
+TEST(FastGeometry, MatMultiplyFastGivesThePlainBits) {
+    std::mt19937 random(1986);
+    for (int round = 0; round < 2000; ++round) {
+        Matrix4 a, b;
+        for (float& e : a.m) e = round % 2 ? wildFloat(random) : std::uniform_real_distribution<float>(-2, 2)(random);
+        for (float& e : b.m)
+            e = round % 3 ? wildFloat(random) : std::uniform_real_distribution<float>(-900, 900)(random);
+        Matrix4 plain, fast;
+        matMultiply(a, b, plain);
+        matMultiplyFast(a, b, fast);
+        for (int k = 0; k < 16; ++k) {
+            if (std::isnan(plain.m[k])) {
+                ASSERT_TRUE(std::isnan(fast.m[k])) << "round " << round << ", element " << k;
+            } else {
+                ASSERT_EQ(std::memcmp(&plain.m[k], &fast.m[k], sizeof(float)), 0)
+                    << "round " << round << ", element " << k;
+            }
+        }
+    }
+}
+
 TEST(FastGeometry, ClassifyBoxFastGivesThePlainOutcodes) {
     std::mt19937 random(486);
     World world(0);
