@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "pipeline/clip.h"
 #include "raster/fill.h"
@@ -147,7 +148,8 @@ static_assert(sizeof(ClipVertex) == 16 && offsetof(ClipVertex, depth) == 8 && of
 // object built by hand takes the plain path.
 constexpr std::uint32_t kScratchVertices = 65536;
 ClipVertex vertexScratch[kScratchVertices];
-// The projected screen position of each vertex, widened to double once for the facing test.
+// The projected screen position of each vertex, widened to double once for the facing test; x is NaN
+// for a vertex not in front of the eye (z not above 0), whose faces the screen test does not judge.
 struct FacingPoint {
     double x, y;
 };
@@ -165,7 +167,7 @@ void prepareVertex(const Vec4& t, Vec3& projected, ClipVertex& corner, FacingPoi
     const double x = t.x * kFocalLength / t.z + kViewCentreX;
     const double y = t.y * kFocalLength / t.z + kViewCentreY;
     projected = {static_cast<float>(x), static_cast<float>(y), t.z};
-    facing = {projected.x, projected.y};
+    facing = {t.z > 0.0f ? static_cast<double>(projected.x) : std::numeric_limits<double>::quiet_NaN(), projected.y};
     if (planeMask == 0) {
         corner.x = screenFixed(projected.x, kViewWidth);
         corner.y = screenFixed(projected.y, kViewHeight);
@@ -268,8 +270,11 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
 
         const __m256d wideX = _mm256_cvtps_pd(roundedX);
         const __m256d wideY = _mm256_cvtps_pd(roundedY);
-        const __m256d pairs02 = _mm256_unpacklo_pd(wideX, wideY);  // x0 y0 x2 y2
-        const __m256d pairs13 = _mm256_unpackhi_pd(wideX, wideY);  // x1 y1 x3 y3
+        const __m256d inFront = _mm256_cmp_pd(z, _mm256_setzero_pd(), _CMP_GT_OQ);
+        const __m256d facingX =
+            _mm256_blendv_pd(_mm256_set1_pd(std::numeric_limits<double>::quiet_NaN()), wideX, inFront);
+        const __m256d pairs02 = _mm256_unpacklo_pd(facingX, wideY);  // x0 y0 x2 y2
+        const __m256d pairs13 = _mm256_unpackhi_pd(facingX, wideY);  // x1 y1 x3 y3
         static_assert(sizeof(FacingPoint) == 16);
         _mm256_storeu_pd(&facingPoints[i].x, _mm256_permute2f128_pd(pairs02, pairs13, 0x20));
         _mm256_storeu_pd(&facingPoints[i + 2].x, _mm256_permute2f128_pd(pairs02, pairs13, 0x31));
@@ -364,16 +369,16 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
             const auto a = static_cast<std::uint32_t>(face.a);
             const auto b = static_cast<std::uint32_t>(face.b);
             const auto c = static_cast<std::uint32_t>(face.c);
-            // facesCamera's common case inline: all three corners in front of the eye, and the screen
-            // test of isFrontFacing on the positions already widened.
-            const bool inFront = (projected[a].z > 0.0f) & (projected[b].z > 0.0f) & (projected[c].z > 0.0f);
-            if (inFront) {
-                const FacingPoint& pa = facingPoints[a];
-                const FacingPoint& pb = facingPoints[b];
-                const FacingPoint& pc = facingPoints[c];
-                const double d = (pc.y - pb.y) * (pc.x - pa.x) - (pc.y - pa.y) * (pc.x - pb.x);
-                front = !(d >= 0.0);
-            } else {
+            // isFrontFacing's D on the widened positions. A number means all three corners are in front
+            // of the eye (a corner that is not has x NaN), so its sign is facesCamera's answer; NaN (such
+            // a corner, or a NaN position) leaves the question to facesCamera itself.
+            const FacingPoint& pa = facingPoints[a];
+            const FacingPoint& pb = facingPoints[b];
+            const FacingPoint& pc = facingPoints[c];
+            const double d = (pc.y - pb.y) * (pc.x - pa.x) - (pc.y - pa.y) * (pc.x - pb.x);
+            if (d < 0.0) {
+                front = true;
+            } else if (d != d) {
                 front = facesCamera(object, projected, a, b, c);
             }
         }
