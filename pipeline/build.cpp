@@ -359,8 +359,8 @@ void prepareVertices(MeshObject& object, std::uint8_t planeMask, const Frustum* 
 std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const TriangleStyle& style,
                                  const Vec3& lightDirection, const Material& material, std::uint8_t planeMask) {
     const Vec3* projected = object.projectedVertices.data();
-    // The faces to build first, listed without a branch on the facing: about half of a mesh faces
-    // away, in no order a branch predictor could follow.
+    // The faces to build first, listed without a branch on the facing (the rare NaN case aside): about
+    // half of a mesh faces away, in no order a branch predictor could follow.
     std::uint32_t frontCount = 0;
     for (std::uint32_t i = 0; i < object.faceCount; ++i) {
         const Face& face = object.faces[i];
@@ -376,11 +376,8 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
             const FacingPoint& pb = facingPoints[b];
             const FacingPoint& pc = facingPoints[c];
             const double d = (pc.y - pb.y) * (pc.x - pa.x) - (pc.y - pa.y) * (pc.x - pb.x);
-            if (d < 0.0) {
-                front = true;
-            } else if (d != d) {
-                front = facesCamera(object, projected, a, b, c);
-            }
+            front = d < 0.0;
+            if (d != d) front = facesCamera(object, projected, a, b, c);
         }
         frontFaces[frontCount] = i;
         frontCount += front ? 1u : 0u;

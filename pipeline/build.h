@@ -26,7 +26,8 @@ std::uint32_t sortKey(std::int32_t depth, std::uint32_t index);
 // Two-pass LSD radix sort of count keys on their low 16 bits into out, stable (equal depths keep
 // key order); keys is left in first-pass order. The high 16 bits ride along.
 void radixSortKeys(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count);
-// radixSortKeys with the high byte's pass split four ways: the same out and keys.
+// radixSortKeys with each pass split over four parts of the keys, each part with its own counters:
+// the same out and keys.
 void radixSortKeysFast(std::uint32_t* keys, std::uint32_t* out, std::uint32_t count);
 
 // The per-frame geometry (transform, projection, record building, sort) normally takes its fast

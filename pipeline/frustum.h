@@ -35,7 +35,7 @@ public:
     void init(float focal, float width, float height);
     // Writes object.cornerOutcodes from object.transformedBox.
     void classifyBox(MeshObject& object) const;
-    // classifyBox with four corners to a vector where the processor has AVX2: the same outcodes.
+    // classifyBox with four corners to a vector where vectorGeometry(): the same outcodes.
     void classifyBoxFast(MeshObject& object) const;
     void setCamera(const Vec3& position, float roll, const Vec3& target);
     // view: the full world-to-camera matrix; rotation: the camera rotation alone.

@@ -38,8 +38,9 @@ void transformPoints(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& or
 // matMultiply with a row's four columns in one vector where vectorGeometry(): the same bits (NaNs
 // aside, as for transformPointsFast); out must not alias a or b.
 void matMultiplyFast(const Matrix4& a, const Matrix4& b, Matrix4& out);
-// transformPoints with the four rows of a point in one vector where the processor has AVX2: the same
-// bits; the plain loop elsewhere.
+// transformPoints with the four rows of a point in one vector where vectorGeometry(), the plain loop
+// elsewhere: the same bits, except which NaN a NaN result is (x86 passes on one operand's NaN, and
+// which operand that is follows the compiler's choice; nothing downstream tells NaNs apart).
 void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3& origin, std::uint32_t count);
 
 // Whether the geometry's fast paths use their AVX2 forms: true where the processor has AVX2, unless a
