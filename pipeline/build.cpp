@@ -154,6 +154,13 @@ struct FacingPoint {
     double x, y;
 };
 FacingPoint facingPoints[kScratchVertices];
+// Each vertex's texture coordinates for the textured styles, as the plain path works them out per
+// corner: scaled to texels and rounded to float, and those as 16.16 texels.
+struct VertexTexel {
+    float u, v;
+    Fixed16 fixedU, fixedV;
+};
+VertexTexel vertexTexels[kScratchVertices];
 // The front-facing faces of the object being built, in face order.
 constexpr std::uint32_t kScratchFaces = 65536;
 std::uint32_t frontFaces[kScratchFaces];
@@ -188,7 +195,55 @@ std::uint32_t faceColour(const MeshObject& object, std::uint32_t i, const Vec3& 
     return scaleColour(material.red, material.green, material.blue, s);
 }
 
+// One vertex of prepareTexels.
+void prepareTexel(const TexCoord& uv, double uScale, double vScale, VertexTexel& texel) {
+    texel.u = static_cast<float>(uv.u * uScale);
+    texel.v = static_cast<float>(uv.v * vScale);
+    texel.fixedU = texelFixed(texel.u);
+    texel.fixedV = texelFixed(texel.v);
+}
+
 #ifdef ZEMRIK_BUILD_AVX2
+// prepareTexel on four vertices at a time, two per vector: the products and float roundings are the
+// scalar ones, and texelFixed's truncation in 32-bit lanes is its 64-bit one while the value lies
+// within +-2^31; a group with a value outside (or NaN) goes one by one.
+__attribute__((target("avx2"))) void prepareTexelsAvx2(const TexCoord* uvs, std::uint32_t count, double uScale,
+                                                       double vScale) {
+    static_assert(sizeof(TexCoord) == 8 && sizeof(VertexTexel) == 16);
+    const __m256d scale = _mm256_setr_pd(uScale, vScale, uScale, vScale);
+    const __m256d fixedScale = _mm256_set1_pd(65536.0);
+    const __m256d low = _mm256_set1_pd(-2147483648.0);
+    const __m256d high = _mm256_set1_pd(2147483648.0);
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        // u0 v0 u1 v1 and u2 v2 u3 v3, in texels, rounded to float.
+        const __m128 first = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(&uvs[i].u)), scale));
+        const __m128 second = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(&uvs[i + 2].u)), scale));
+        const __m256d fixedFirst = _mm256_mul_pd(_mm256_cvtps_pd(first), fixedScale);
+        const __m256d fixedSecond = _mm256_mul_pd(_mm256_cvtps_pd(second), fixedScale);
+        const int inRange = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(fixedFirst, low, _CMP_GT_OQ),
+                                                             _mm256_cmp_pd(fixedFirst, high, _CMP_LT_OQ))) &
+                            _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(fixedSecond, low, _CMP_GT_OQ),
+                                                             _mm256_cmp_pd(fixedSecond, high, _CMP_LT_OQ)));
+        if (inRange != 0xf) {
+            for (std::uint32_t k = i; k < i + 4; ++k) prepareTexel(uvs[k], uScale, vScale, vertexTexels[k]);
+            continue;
+        }
+        const __m128i wholeFirst = _mm256_cvttpd_epi32(fixedFirst);
+        const __m128i wholeSecond = _mm256_cvttpd_epi32(fixedSecond);
+        const __m128i texelsFirst = _mm_castps_si128(first);
+        const __m128i texelsSecond = _mm_castps_si128(second);
+        // Per vertex: its two floats, then its two 16.16 values.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertexTexels + i), _mm_unpacklo_epi64(texelsFirst, wholeFirst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertexTexels + i + 1), _mm_unpackhi_epi64(texelsFirst, wholeFirst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertexTexels + i + 2),
+                         _mm_unpacklo_epi64(texelsSecond, wholeSecond));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertexTexels + i + 3),
+                         _mm_unpackhi_epi64(texelsSecond, wholeSecond));
+    }
+    for (; i < count; ++i) prepareTexel(uvs[i], uScale, vScale, vertexTexels[i]);
+}
+
 // faceColour of the listed faces, four at a time: the cosine and scale in faceColour's order, the limit
 // as min(1, s) (which keeps a NaN s), and each byte's product truncated in 32-bit lanes, whose low byte
 // is the 64-bit truncation's while the product stays within +-2^31 (a NaN gives 0x80000000, low byte 0,
@@ -382,6 +437,18 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
         frontFaces[frontCount] = i;
         frontCount += front ? 1u : 0u;
     }
+    if (style.carriesUV) {
+#ifdef ZEMRIK_BUILD_AVX2
+        if (vectorGeometry()) {
+            prepareTexelsAvx2(object.uvs.data(), object.vertexCount, style.uScale, style.vScale);
+        } else
+#endif
+        {
+            for (std::uint32_t v = 0; v < object.vertexCount; ++v) {
+                prepareTexel(object.uvs[v], style.uScale, style.vScale, vertexTexels[v]);
+            }
+        }
+    }
     if (style.shaded) {
 #ifdef ZEMRIK_BUILD_AVX2
         if (vectorGeometry()) {
@@ -401,24 +468,17 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
         const auto a = static_cast<std::uint32_t>(face.a);
         const auto b = static_cast<std::uint32_t>(face.b);
         const auto c = static_cast<std::uint32_t>(face.c);
-        float uA = 0, uB = 0, uC = 0, vA = 0, vB = 0, vC = 0;
-        if (style.carriesUV) {
-            uA = static_cast<float>(object.uvs[a].u * style.uScale);
-            uB = static_cast<float>(object.uvs[b].u * style.uScale);
-            uC = static_cast<float>(object.uvs[c].u * style.uScale);
-            vA = static_cast<float>(object.uvs[a].v * style.vScale);
-            vB = static_cast<float>(object.uvs[b].v * style.vScale);
-            vC = static_cast<float>(object.uvs[c].v * style.vScale);
-        }
-
         out->type = style.type;
         const ClipVertex& cornerA = vertexScratch[a];
         const ClipVertex& cornerB = vertexScratch[b];
         const ClipVertex& cornerC = vertexScratch[c];
+        const VertexTexel& texelA = vertexTexels[a];
+        const VertexTexel& texelB = vertexTexels[b];
+        const VertexTexel& texelC = vertexTexels[c];
         if (planeMask != 0) {
             if (style.carriesUV) {
-                setClipU(uA, uB, uC);
-                setClipV(vA, vB, vC);
+                setClipU(texelA.u, texelB.u, texelC.u);
+                setClipV(texelA.v, texelB.v, texelC.v);
             }
             if (!clipClassifiedTriangle(object, i, *out, planeMask, cornerA, cornerB, cornerC)) continue;
         } else {
@@ -434,12 +494,12 @@ std::uint32_t buildTrianglesFast(MeshObject& object, PolygonRecord* out, const T
             out->depth =
                 depth > INT32_MAX ? INT32_MAX : (depth < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(depth));
             if (style.carriesUV) {
-                out->vertices[0].u = texelFixed(uA);
-                out->vertices[1].u = texelFixed(uB);
-                out->vertices[2].u = texelFixed(uC);
-                out->vertices[0].v = texelFixed(vA);
-                out->vertices[1].v = texelFixed(vB);
-                out->vertices[2].v = texelFixed(vC);
+                out->vertices[0].u = texelA.fixedU;
+                out->vertices[1].u = texelB.fixedU;
+                out->vertices[2].u = texelC.fixedU;
+                out->vertices[0].v = texelA.fixedV;
+                out->vertices[1].v = texelB.fixedV;
+                out->vertices[2].v = texelC.fixedV;
             }
         }
 
