@@ -320,8 +320,8 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
         const __m256d z = _mm256_cvtps_pd(row2);
         const __m256d screenX = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(x, focal), z), centreX);
         const __m256d screenY = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(y, focal), z), centreY);
-        __m128 roundedX = _mm256_cvtpd_ps(screenX);
-        __m128 roundedY = _mm256_cvtpd_ps(screenY);
+        const __m128 roundedX = _mm256_cvtpd_ps(screenX);
+        const __m128 roundedY = _mm256_cvtpd_ps(screenY);
 
         const __m256d wideX = _mm256_cvtps_pd(roundedX);
         const __m256d wideY = _mm256_cvtps_pd(roundedY);
@@ -366,16 +366,25 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
             }
         }
 
-        // Back to one vertex per register: projected x, y, z (and w, which the next store covers),
-        // and the corner record x, y, depth, outcode (the outcode byte's padding zero).
-        __m128 row2Copy = row2;
-        __m128 row3Copy = row3;
-        _MM_TRANSPOSE4_PS(roundedX, roundedY, row2Copy, row3Copy);
-        _mm_storeu_ps(&projected[i].x, roundedX);
-        _mm_storeu_ps(&projected[i + 1].x, roundedY);
-        _mm_storeu_ps(&projected[i + 2].x, row2Copy);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&projected[i + 3].x), row3Copy);
-        _mm_store_ss(&projected[i + 3].z, _mm_movehl_ps(row3Copy, row3Copy));
+        // Back to one vertex per place: projected x and y as pairs, z copied as it is.
+        const __m128 pairs01 = _mm_unpacklo_ps(roundedX, roundedY);  // x0 y0 x1 y1
+        const __m128 pairs23 = _mm_unpackhi_ps(roundedX, roundedY);  // x2 y2 x3 y3
+        _mm_storel_pi(reinterpret_cast<__m64*>(&projected[i].x), pairs01);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&projected[i + 1].x), pairs01);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&projected[i + 2].x), pairs23);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&projected[i + 3].x), pairs23);
+        for (std::uint32_t k = i; k < i + 4; ++k) projected[k].z = transformed[k].z;
+        if (planeMask == 0) {
+            // Only x and y are read for an unclipped object's corners.
+            const __m128d corners01 = _mm_castsi128_pd(_mm_unpacklo_epi32(cornerX, cornerY));
+            const __m128d corners23 = _mm_castsi128_pd(_mm_unpackhi_epi32(cornerX, cornerY));
+            _mm_storel_pd(reinterpret_cast<double*>(vertexScratch + i), corners01);
+            _mm_storeh_pd(reinterpret_cast<double*>(vertexScratch + i + 1), corners01);
+            _mm_storel_pd(reinterpret_cast<double*>(vertexScratch + i + 2), corners23);
+            _mm_storeh_pd(reinterpret_cast<double*>(vertexScratch + i + 3), corners23);
+            continue;
+        }
+        // The whole corner record: x, y, depth, outcode (the outcode byte's padding zero).
         __m128 c0 = _mm_castsi128_ps(cornerX);
         __m128 c1 = _mm_castsi128_ps(cornerY);
         __m128 c2 = _mm_castsi128_ps(depth);
