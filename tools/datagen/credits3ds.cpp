@@ -359,12 +359,12 @@ Scene buildScene() {
                    {"blue", 0x1D3F8F, ""},
                    {"cream", 0xFDF0D5, ""}};
 
-    // Credit boards: a textured face cut into a 4x4 grid (the texture filler is affine, small pieces keep the
-    // lettering straight), framed by four orange bars.
+    // Credit boards: a textured face cut into a 2x2 grid (the texture filler is affine: quarters keep the lettering
+    // straight even as the camera swoops past; finer grids only add spans), framed by four orange bars.
     for (const Board& b : kBoards) {
         Mesh& face = addMesh(s, b.name, b.name, b.centre);
         const double h = b.size / 2;
-        const int n = 4;
+        const int n = 2;
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {
                 const double x0 = -h + b.size * i / n, x1 = -h + b.size * (i + 1) / n;
