@@ -70,12 +70,23 @@ struct Mesh {
         }
     }
 
-    // An axis-aligned box of half-sizes h around c, its sides facing out; with a tileHeight the sides are cut
-    // into pieces about that tall, each carrying the whole texture once. Without ends, the faces across y are left
-    // out (a pillar's ends are hidden under its caps).
-    void box(Vec c, Vec h, double tileHeight = 0, bool ends = true) {
+    // Box sides by the way they face: -z (towards a camera flying forward), +z, -x, +x, +y, -y.
+    enum Sides : unsigned {
+        kFacingNear = 1,
+        kFacingFar = 2,
+        kFacingLeft = 4,
+        kFacingRight = 8,
+        kTop = 16,
+        kBottom = 32
+    };
+    static constexpr unsigned kAllSides = 63;
+
+    // An axis-aligned box of half-sizes h around c, the chosen sides facing out; with a tileHeight the sides are
+    // cut into pieces about that tall, each carrying the whole texture once.
+    void box(Vec c, Vec h, double tileHeight = 0, unsigned sides = kAllSides) {
         const Vec X{h.x, 0, 0}, Y{0, h.y, 0}, Z{0, 0, h.z};
-        auto side = [&](Vec centre, Vec right, Vec up, Vec outward) {
+        auto side = [&](unsigned which, Vec centre, Vec right, Vec up, Vec outward) {
+            if ((sides & which) == 0) return;
             const double height = 2 * std::sqrt(dot(up, up));
             const int pieces = tileHeight > 0 ? std::max(1, static_cast<int>(std::lround(height / tileHeight))) : 1;
             for (int k = 0; k < pieces; ++k) {
@@ -84,13 +95,12 @@ struct Mesh {
                 quad(top - right, top + right, bottom + right, bottom - right, outward);
             }
         };
-        side(c - Z, X, Y, {0, 0, -1});
-        side(c + Z, X, Y, {0, 0, 1});
-        side(c - X, Z, Y, {-1, 0, 0});
-        side(c + X, Z, Y, {1, 0, 0});
-        if (!ends) return;
-        side(c + Y, X, Z, {0, 1, 0});
-        side(c - Y, X, Z, {0, -1, 0});
+        side(kFacingNear, c - Z, X, Y, {0, 0, -1});
+        side(kFacingFar, c + Z, X, Y, {0, 0, 1});
+        side(kFacingLeft, c - X, Z, Y, {-1, 0, 0});
+        side(kFacingRight, c + X, Z, Y, {1, 0, 0});
+        side(kTop, c + Y, X, Z, {0, 1, 0});
+        side(kBottom, c - Y, X, Z, {0, -1, 0});
     }
 };
 
@@ -388,9 +398,15 @@ Scene buildScene() {
         for (int side = -1; side <= 1; side += 2) {
             const Vec at{side * 270.0, 40, k * 400.0};
             const std::string id = std::to_string(k * 2 + (side > 0));
+            const unsigned inner = side < 0 ? Mesh::kFacingRight : Mesh::kFacingLeft;
+            const unsigned outer = side < 0 ? Mesh::kFacingLeft : Mesh::kFacingRight;
+            // The tile texture holds two square tiles one above the other: half the pieces for the same wall. The
+            // sides facing the flight are plain Delft blue: at a glancing angle they showed the tiles squeezed into
+            // streaks, and a squeezed texture is the slowest to draw. The ends are hidden under the caps.
             Mesh& pillar = addMesh(s, "pillar" + id, "delft", at);
-            // The tile texture holds two square tiles one above the other: half the pieces for the same wall.
-            pillar.box({0, 0, 0}, {30, 190, 30}, 120, false);
+            pillar.box({0, 0, 0}, {30, 190, 30}, 120, outer | Mesh::kFacingNear | Mesh::kFacingFar);
+            Mesh& plain = addMesh(s, "pillarside" + id, "blue", at);
+            plain.box({0, 0, 0}, {30, 190, 30}, 0, inner);
             Mesh& cap = addMesh(s, "cap" + id, "blue", at);
             cap.box({0, 200, 0}, {40, 10, 40});
             cap.box({0, -200, 0}, {40, 10, 40});
