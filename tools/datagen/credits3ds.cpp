@@ -153,7 +153,7 @@ struct Board {
     Vec centre;
     double size;
 };
-const Board kBoards[] = {{"zemrik", {0, 34, 300}, 200},    {"code", {-110, 12, 800}, 160},
+const Board kBoards[] = {{"zemrik", {0, 34, 300}, 160},    {"code", {-110, 12, 800}, 160},
                          {"music", {110, 24, 1300}, 160},  {"gfx", {-110, 4, 1800}, 160},
                          {"greets", {110, 24, 2300}, 160}, {"thanks", {0, 22, 2900}, 170}};
 
@@ -387,10 +387,12 @@ Scene buildScene() {
         }
         Mesh& frame = addMesh(s, std::string(b.name) + "fr", "orange", b.centre);
         const double t = 7;
-        frame.box({0, h + t, 4}, {h + 2 * t, t, 6});
-        frame.box({0, -h - t, 4}, {h + 2 * t, t, 6});
-        frame.box({-h - t, 0, 4}, {t, h, 6});
-        frame.box({h + t, 0, 4}, {t, h, 6});
+        // Flush with the face and open where a bar meets the face or another bar: sides nobody sees cost spans.
+        const unsigned sideBar = Mesh::kAllSides & ~(Mesh::kTop | Mesh::kBottom);
+        frame.box({0, h + t, 6}, {h + 2 * t, t, 6}, 0, Mesh::kAllSides & ~Mesh::kBottom);
+        frame.box({0, -h - t, 6}, {h + 2 * t, t, 6}, 0, Mesh::kAllSides & ~Mesh::kTop);
+        frame.box({-h - t, 0, 6}, {t, h, 6}, 0, sideBar & ~Mesh::kFacingRight);
+        frame.box({h + t, 0, 6}, {t, h, 6}, 0, sideBar & ~Mesh::kFacingLeft);
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
