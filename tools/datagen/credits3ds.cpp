@@ -141,11 +141,11 @@ Vec easedSteps(const std::vector<Control>& c, double f) {
     return c[i].p * (1 - s) + c[i + 1].p * s;
 }
 
-// The camera reads each board from about 270 units, passes it on the far side and swoops over the title.
+// The camera reads each board from across the lane, passes it on the far side and swoops over the title.
 const std::vector<Control> kCameraPath = {{0, {0, 60, -620}},     {45, {0, 36, -60}},     {75, {10, 220, 250}},
-                                          {110, {-70, 22, 520}},  {135, {25, 36, 700}},   {165, {70, 28, 1020}},
-                                          {190, {-25, 36, 1200}}, {220, {-70, 14, 1520}}, {245, {25, 36, 1700}},
-                                          {275, {70, 28, 2020}},  {300, {-25, 32, 2250}}, {340, {0, 24, 2560}},
+                                          {110, {-70, 22, 520}},  {135, {50, 36, 700}},   {165, {70, 28, 1020}},
+                                          {190, {-50, 36, 1200}}, {220, {-70, 14, 1520}}, {245, {50, 36, 1700}},
+                                          {275, {70, 28, 2020}},  {300, {-50, 32, 2250}}, {340, {0, 24, 2560}},
                                           {450, {0, 22, 2640}}};
 
 struct Board {
@@ -153,9 +153,9 @@ struct Board {
     Vec centre;
     double size;
 };
-const Board kBoards[] = {{"zemrik", {0, 34, 300}, 160},    {"code", {-110, 12, 800}, 160},
-                         {"music", {110, 24, 1300}, 160},  {"gfx", {-110, 4, 1800}, 160},
-                         {"greets", {110, 24, 2300}, 160}, {"thanks", {0, 22, 2900}, 170}};
+const Board kBoards[] = {{"zemrik", {0, 34, 300}, 140},    {"code", {-110, 12, 800}, 140},
+                         {"music", {110, 24, 1300}, 140},  {"gfx", {-110, 4, 1800}, 140},
+                         {"greets", {110, 24, 2300}, 140}, {"thanks", {0, 22, 2900}, 170}};
 
 // The final board is read from frame 340 on, through the fade (the credits row ends near frame 343).
 const std::vector<Control> kTargetPath = {{0, kBoards[0].centre},   {50, kBoards[0].centre},  {80, kBoards[1].centre},
@@ -396,9 +396,9 @@ Scene buildScene() {
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 7; ++k) {
         for (int side = -1; side <= 1; side += 2) {
-            const Vec at{side * 270.0, 40, k * 400.0};
+            const Vec at{side * 270.0, 40, k * 460.0};
             const std::string id = std::to_string(k * 2 + (side > 0));
             const unsigned inner = side < 0 ? Mesh::kFacingRight : Mesh::kFacingLeft;
             const unsigned outer = side < 0 ? Mesh::kFacingLeft : Mesh::kFacingRight;
@@ -406,12 +406,12 @@ Scene buildScene() {
             // sides facing the flight are plain Delft blue: at a glancing angle they showed the tiles squeezed into
             // streaks, and a squeezed texture is the slowest to draw. The ends are hidden under the caps.
             Mesh& pillar = addMesh(s, "pillar" + id, "delft", at);
-            pillar.box({0, 0, 0}, {30, 190, 30}, 120, outer | Mesh::kFacingNear | Mesh::kFacingFar);
+            pillar.box({0, 0, 0}, {25, 150, 25}, 100, outer | Mesh::kFacingNear | Mesh::kFacingFar);
             Mesh& plain = addMesh(s, "pillarside" + id, "blue", at);
-            plain.box({0, 0, 0}, {30, 190, 30}, 0, inner);
+            plain.box({0, 0, 0}, {25, 150, 25}, 0, inner);
             Mesh& cap = addMesh(s, "cap" + id, "blue", at);
-            cap.box({0, 200, 0}, {40, 10, 40});
-            cap.box({0, -200, 0}, {40, 10, 40});
+            cap.box({0, 160, 0}, {35, 10, 35});
+            cap.box({0, -160, 0}, {35, 10, 35});
         }
     }
 
@@ -439,7 +439,7 @@ Scene buildScene() {
         }
         const Vec below = centre + Vec{0, -420, 0};
         ring.track = {
-            {0, below}, {std::max(1, pass - 90), below}, {std::max(2, pass - 40), centre}, {kFrameCount, centre}};
+            {0, below}, {std::max(1, pass - 60), below}, {std::max(2, pass - 20), centre}, {kFrameCount, centre}};
     }
 
     // Cubes darting across the path, in and out through the edges of the view.
@@ -468,9 +468,9 @@ Scene buildScene() {
                 addMesh(s, "field" + std::to_string(chunk) + std::to_string(c), rowColour[c], {0, -200, z0 + 400});
             // Only between the colonnades: rows outside were seen just in the gaps between pillars, at a
             // grazing angle, as slivers that cost far more to draw than they showed.
-            for (int r = -3; r < 3; ++r) {
+            for (int r = -2; r < 2; ++r) {
                 if (((r + 8) & 3) != c) continue;
-                const double x0 = r * 75.0 + 15, x1 = x0 + 45;
+                const double x0 = r * 100.0 + 20, x1 = x0 + 60;
                 const double za = -400, zb = 400;
                 const Vec slope{0, zb - za, -60};
                 rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 60, zb}, {x0, 60, zb}, slope);
