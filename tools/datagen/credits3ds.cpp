@@ -153,9 +153,9 @@ struct Board {
     Vec centre;
     double size;
 };
-const Board kBoards[] = {{"zemrik", {0, 34, 300}, 140},    {"code", {-110, 12, 800}, 140},
-                         {"music", {110, 24, 1300}, 140},  {"gfx", {-110, 4, 1800}, 140},
-                         {"greets", {110, 24, 2300}, 140}, {"thanks", {0, 22, 2900}, 170}};
+const Board kBoards[] = {{"zemrik", {0, 34, 300}, 120},    {"code", {-110, 12, 800}, 120},
+                         {"music", {110, 24, 1300}, 120},  {"gfx", {-110, 4, 1800}, 120},
+                         {"greets", {110, 24, 2300}, 120}, {"thanks", {0, 22, 2900}, 170}};
 
 // The final board is read from frame 340 on, through the fade (the credits row ends near frame 343).
 const std::vector<Control> kTargetPath = {{0, kBoards[0].centre},   {50, kBoards[0].centre},  {80, kBoards[1].centre},
@@ -396,9 +396,9 @@ Scene buildScene() {
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < 6; ++k) {
         for (int side = -1; side <= 1; side += 2) {
-            const Vec at{side * 270.0, 40, k * 460.0};
+            const Vec at{side * 270.0, 40, k * 540.0};
             const std::string id = std::to_string(k * 2 + (side > 0));
             const unsigned inner = side < 0 ? Mesh::kFacingRight : Mesh::kFacingLeft;
             const unsigned outer = side < 0 ? Mesh::kFacingLeft : Mesh::kFacingRight;
