@@ -396,9 +396,9 @@ Scene buildScene() {
     }
 
     // The colonnade: Delft-tiled pillars with blue caps on both sides of the flight.
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 7; ++k) {
         for (int side = -1; side <= 1; side += 2) {
-            const Vec at{side * 270.0, 40, k * 540.0};
+            const Vec at{side * 270.0, 40, k * 540.0 - 100};
             const std::string id = std::to_string(k * 2 + (side > 0));
             const unsigned inner = side < 0 ? Mesh::kFacingRight : Mesh::kFacingLeft;
             const unsigned outer = side < 0 ? Mesh::kFacingLeft : Mesh::kFacingRight;
