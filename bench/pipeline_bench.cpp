@@ -57,7 +57,9 @@ void BM_Credits_Frame(benchmark::State& state) {
                  kViewHeight, error);
     }
 }
-BENCHMARK(BM_Credits_Frame)->DenseRange(510, 660, 10);
+// Every second of the flight, and every tenth of a second through its busy start, where the camera passes
+// the first two boards: the busiest frame lies there.
+BENCHMARK(BM_Credits_Frame)->DenseRange(510, 660, 10)->DenseRange(521, 559, 1);
 
 // BM_Credits_Frame with the geometry's plain paths (useReferenceGeometry): what the fast paths save.
 void BM_Credits_FramePlainGeometry(benchmark::State& state) {
