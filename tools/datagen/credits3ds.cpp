@@ -142,7 +142,7 @@ Vec easedSteps(const std::vector<Control>& c, double f) {
 }
 
 // The camera reads each board from across the lane, passes it on the far side and swoops over the title.
-const std::vector<Control> kCameraPath = {{0, {0, 60, -620}},     {45, {0, 36, -60}},     {75, {10, 220, 250}},
+const std::vector<Control> kCameraPath = {{0, {0, 60, -620}},     {45, {0, 36, -60}},     {75, {10, 260, 250}},
                                           {110, {-70, 22, 520}},  {135, {70, 36, 680}},   {165, {70, 28, 1020}},
                                           {190, {-70, 36, 1180}}, {220, {-70, 14, 1520}}, {245, {70, 36, 1680}},
                                           {275, {70, 28, 2020}},  {300, {-70, 32, 2230}}, {340, {0, 24, 2560}},
@@ -437,7 +437,7 @@ Scene buildScene() {
             ring.quad(o0 - d, o1 - d, o1 + d, o0 + d, mid);
             ring.quad(i0 - d, i1 - d, i1 + d, i0 + d, mid * -1);
         }
-        const Vec below = centre + Vec{0, -420, 0};
+        const Vec below = centre + Vec{0, -700, 0};
         ring.track = {
             {0, below}, {std::max(1, pass - 60), below}, {std::max(2, pass - 20), centre}, {kFrameCount, centre}};
     }
