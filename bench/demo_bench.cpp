@@ -1,12 +1,14 @@
-// The whole show in the capture back-end, per frame, read against BM_Baseline_CopyView. A run of the
-// program also loads the data pack, decodes the music and writes the audio it played; those costs
-// do not grow with the frame rate, so the cost of a frame is read off two runs that differ only in
-// their frame rate: (CPU at 60 fps - CPU at 5 fps) / (frames at 60 fps - frames at 5 fps).
+// The whole show in the capture back-end with no frame files written, per frame, read against
+// BM_Baseline_CopyView. Times are the program's CPU time (user + system), so the load of other
+// processes does not count. A run also loads the data pack, decodes the music and writes the audio it
+// played: BM_Demo_WholeCapture60 counts all of it, BM_Demo_FrameCost60 takes those costs out, as they
+// do not grow with the frame rate: (CPU at 60 fps - CPU at 5 fps) / (frames at 60 fps - frames at 5 fps).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,8 +19,9 @@ namespace fs = std::filesystem;
 
 struct CaptureRun {
     bool ok = false;
-    double cpuSeconds = 0;  // user + system time of the program
-    double frames = 0;      // frames shown, from the length of the audio it played
+    double cpuSeconds = 0;   // user + system time of the program
+    double wallSeconds = 0;  // from start to exit
+    double frames = 0;       // frames shown, from the length of the audio it played
 };
 
 // One run of the program with no frame files written.
@@ -29,6 +32,7 @@ CaptureRun runCapture(int fps) {
     fs::create_directories(out);
     rusage before{};
     getrusage(RUSAGE_CHILDREN, &before);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(fs::path(ZEMRIK_DATA_DIR).parent_path().c_str()) != 0) ::_exit(127);
@@ -39,6 +43,7 @@ CaptureRun runCapture(int fps) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage after{};
     getrusage(RUSAGE_CHILDREN, &after);
     const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
@@ -52,6 +57,20 @@ CaptureRun runCapture(int fps) {
     if (run.ok) run.frames = static_cast<double>(wavBytes - 44) / (176400.0 / fps);
     return run;
 }
+
+void BM_Demo_WholeCapture60(benchmark::State& state) {
+    for (auto _ : state) {
+        const CaptureRun run = runCapture(60);
+        if (!run.ok) {
+            state.SkipWithError("the capture run failed");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds / run.frames);
+        state.counters["frames"] = run.frames;
+        state.counters["wall_ms"] = run.wallSeconds / run.frames * 1e3;
+    }
+}
+BENCHMARK(BM_Demo_WholeCapture60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Demo_FrameCost60(benchmark::State& state) {
     for (auto _ : state) {

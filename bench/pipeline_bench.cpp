@@ -1,12 +1,8 @@
 // Per-frame cost of the credits scene (backdrop, animation, transform, clip, sort, fill) on the data
-// pack's world at several music times, and of the whole show in the capture back-end, both to be
-// read against BM_Baseline_CopyView. ZEMRIK_BENCH_SAVE_DIR=DIR saves each credits frame drawn as a PNG.
+// pack's world at several music times, to be read against BM_Baseline_CopyView.
+// ZEMRIK_BENCH_SAVE_DIR=DIR saves each credits frame drawn as a PNG.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -119,46 +115,5 @@ void BM_Credits_GeometryOnlyPlain(benchmark::State& state) {
     useReferenceGeometry(false);
 }
 BENCHMARK(BM_Credits_GeometryOnlyPlain)->Arg(510)->Arg(530)->Arg(550)->Arg(600)->Arg(650);
-
-// The whole show at 60 fps in the capture back-end with no file output but the audio: one run of the
-// program. The reported time is the program's CPU time (user + system) per frame, so the load of
-// other processes on the machine does not count; wall time per frame is the counter wall_ms.
-void BM_Demo_WholeCapture60(benchmark::State& state) {
-    const fs::path out = fs::temp_directory_path() / ("zemrik-bench-" + std::to_string(::getpid()));
-    for (auto _ : state) {
-        fs::create_directories(out);
-        rusage before{};
-        getrusage(RUSAGE_CHILDREN, &before);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::chdir(fs::path(ZEMRIK_DATA_DIR).parent_path().c_str());
-            ::execl(ZEMRIK_BINARY, ZEMRIK_BINARY, "--capture", out.c_str(), "--fps", "60", "--frames", "none",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rusage after{};
-        getrusage(RUSAGE_CHILDREN, &after);
-        const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
-        const double cpu =
-            seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
-        // The capture writes the audio as heard: 176400 bytes a second, 2940 bytes a frame at 60 fps.
-        std::error_code ec;
-        const auto wavBytes = fs::file_size(out / "audio.wav", ec);
-        fs::remove_all(out, ec);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || wavBytes <= 44) {
-            state.SkipWithError("the capture run failed");
-            return;
-        }
-        const double frames = static_cast<double>(wavBytes - 44) / 2940.0;
-        state.SetIterationTime(cpu / frames);
-        state.counters["frames"] = frames;
-        state.counters["wall_ms"] = wall / frames * 1e3;
-    }
-}
-BENCHMARK(BM_Demo_WholeCapture60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
