@@ -431,10 +431,14 @@ TEST(FillWalkTest, SpansOfEveryLengthMatchTheReference) {
                 const int row = (shapes * 7) % (kViewHeight - 45);
                 const Fixed16 x0 = px(column), x1 = px(column + length), y0 = px(row), y1 = px(row + 3);
                 const Fixed16 u0 = static_cast<Fixed16>(random()), v0 = static_cast<Fixed16>(random());
+                // Texture coordinates wrap at 2^32 like the walk's own sums.
                 auto at = [&](Fixed16 x, Fixed16 y) {
-                    const std::int32_t dx = (x - x0) >> 16, dy = (y - y0) >> 16;
-                    return TexturedVertex{x, y, static_cast<Fixed16>(u0 + dx * step[0] + dy * 3 * step[1]),
-                                          static_cast<Fixed16>(v0 + dx * step[1] - dy * step[0])};
+                    const auto dx = static_cast<std::uint32_t>((x - x0) >> 16);
+                    const auto dy = static_cast<std::uint32_t>((y - y0) >> 16);
+                    const auto du = static_cast<std::uint32_t>(step[0]), dv = static_cast<std::uint32_t>(step[1]);
+                    return TexturedVertex{x, y,
+                                          static_cast<Fixed16>(static_cast<std::uint32_t>(u0) + dx * du + dy * 3 * dv),
+                                          static_cast<Fixed16>(static_cast<std::uint32_t>(v0) + dx * dv - dy * du)};
                 };
                 const TexturedTriangle shapesOf[] = {
                     {at(x0, y0), at(x1, y0), at(x0, y1)},
