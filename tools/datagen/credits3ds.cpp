@@ -456,26 +456,18 @@ Scene buildScene() {
         cube.track = {{0, from}, {start, from}, {start + 55, to}, {kFrameCount, to}};
     }
 
-    // Tulip beds far below, in chunks along the flight so that whole chunks can be culled. Each bed is a slope
-    // rising away from the camera the length of its chunk: facing the light (which comes from the camera) it shows
-    // its colour brightly, and the steep backs face away and are never drawn. Shorter slopes would stack their
-    // steps row over row in the distance, many thin spans for little to see.
-    const char* rowColour[4] = {"red", "yellow", "pink", "orange"};
+    // Tulip beds far below: four long beds between the colonnades, one per colour, in chunks along the flight so
+    // that whole chunks can be culled. Flat, so that no chunk overlaps the next on screen: in the distance
+    // overlapping steps would stack row over row, many thin spans for little to see. Beds outside the
+    // colonnades were seen only through the gaps between pillars, as slivers.
+    const char* bedColour[4] = {"red", "yellow", "pink", "orange"};
     for (int chunk = 0; chunk < 5; ++chunk) {
         const double z0 = -700 + chunk * 800.0;
-        for (int c = 0; c < 4; ++c) {
-            Mesh& rows =
-                addMesh(s, "field" + std::to_string(chunk) + std::to_string(c), rowColour[c], {0, -200, z0 + 400});
-            // Only between the colonnades: rows outside were seen just in the gaps between pillars, at a
-            // grazing angle, as slivers that cost far more to draw than they showed.
-            for (int r = -2; r < 2; ++r) {
-                if (((r + 8) & 3) != c) continue;
-                const double x0 = r * 100.0 + 20, x1 = x0 + 60;
-                const double za = -400, zb = 400;
-                const Vec slope{0, zb - za, -60};
-                rows.quad({x0, 0, za}, {x1, 0, za}, {x1, 60, zb}, {x0, 60, zb}, slope);
-                rows.quad({x0, 60, zb}, {x1, 60, zb}, {x1, 0, zb}, {x0, 0, zb}, {0, 0, 1});
-            }
+        for (int b = 0; b < 4; ++b) {
+            Mesh& bed = addMesh(s, "field" + std::to_string(chunk) + std::to_string(b), bedColour[(b + 2) % 4],
+                                {0, -200, z0 + 400});
+            const double x0 = (b - 2) * 100.0 + 20, x1 = x0 + 60;
+            bed.quad({x0, 0, -400}, {x1, 0, -400}, {x1, 0, 400}, {x0, 0, 400}, {0, 1, 0});
         }
     }
     return s;
