@@ -466,7 +466,7 @@ Scene buildScene() {
         for (int b = 0; b < 4; ++b) {
             Mesh& bed = addMesh(s, "field" + std::to_string(chunk) + std::to_string(b), bedColour[(b + 2) % 4],
                                 {0, -200, z0 + 400});
-            const double x0 = (b - 2) * 100.0 + 20, x1 = x0 + 60;
+            const double x0 = (b - 2) * 100.0 + 10, x1 = x0 + 80;
             bed.quad({x0, 0, -400}, {x1, 0, -400}, {x1, 0, 400}, {x0, 0, 400}, {0, 1, 0});
         }
     }
