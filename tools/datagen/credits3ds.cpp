@@ -437,9 +437,9 @@ Scene buildScene() {
             ring.quad(o0 - d, o1 - d, o1 + d, o0 + d, mid);
             ring.quad(i0 - d, i1 - d, i1 + d, i0 + d, mid * -1);
         }
-        const Vec below = centre + Vec{0, -700, 0};
+        const Vec below = centre + Vec{0, -1500, 0};
         ring.track = {
-            {0, below}, {std::max(1, pass - 60), below}, {std::max(2, pass - 20), centre}, {kFrameCount, centre}};
+            {0, below}, {std::max(1, pass - 80), below}, {std::max(2, pass - 20), centre}, {kFrameCount, centre}};
     }
 
     // Cubes darting across the path, in and out through the edges of the view.
