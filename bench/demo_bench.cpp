@@ -34,6 +34,7 @@ CaptureRun runCapture(int fps) {
     getrusage(RUSAGE_CHILDREN, &before);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
+    if (child < 0) return run;
     if (child == 0) {
         if (::chdir(fs::path(ZEMRIK_DATA_DIR).parent_path().c_str()) != 0) ::_exit(127);
         const std::string rate = std::to_string(fps);
@@ -50,10 +51,10 @@ CaptureRun runCapture(int fps) {
     run.cpuSeconds =
         seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     // The audio as heard: 176400 bytes a second, so 176400 / fps bytes a frame.
-    std::error_code ec;
-    const auto wavBytes = fs::file_size(out / "audio.wav", ec);
-    fs::remove_all(out, ec);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !ec && wavBytes > 44;
+    std::error_code sizeError, removeError;
+    const auto wavBytes = fs::file_size(out / "audio.wav", sizeError);
+    fs::remove_all(out, removeError);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !sizeError && wavBytes > 44;
     if (run.ok) run.frames = static_cast<double>(wavBytes - 44) / (176400.0 / fps);
     return run;
 }
