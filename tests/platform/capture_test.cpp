@@ -155,6 +155,11 @@ TEST_F(CaptureRun, FramesOptionChoosesWhichFilesAreWritten) {
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(hashFolder(dir / "none").size(), 1u);
     EXPECT_EQ(fs::file_size(dir / "none/audio.wav"), kWavBytes);
+    // Only written frames are copied out of the surface: the first frame of a window must still be its
+    // own picture (the first intro frame), not the black of a surface never copied.
+    const RunResult late = run("--capture late --fps 10 --frames 12:12");
+    ASSERT_EQ(late.status, 0) << late.err;
+    EXPECT_NE(hashFile(dir / "late/frame-00012.png"), hashFile(dir / "some/frame-00003.png"));
 }
 
 TEST_F(CaptureRun, MissingTuneGivesTheBassErrorTextNoFramesAndStatusOne) {
