@@ -305,9 +305,6 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
     const __m256d centreY = _mm256_set1_pd(kViewCentreY);
     const __m256d topX = _mm256_set1_pd(kViewWidth * 65536.0);
     const __m256d topY = _mm256_set1_pd(kViewHeight * 65536.0);
-    // The planes of the mask in clipping order, as clipOutcode applies them.
-    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
-    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
     std::uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128 row0 = _mm_loadu_ps(&transformed[i].x);
@@ -352,9 +349,10 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
             const __m256i atLeastOneLanes =
                 _mm256_permutevar8x32_epi32(_mm256_castpd_si256(atLeastOne), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
             depth = _mm_and_si128(depth, _mm256_castsi256_si128(atLeastOneLanes));
-            for (int k = 0; k < 5; ++k) {
-                if ((planeMask & kBits[k]) == 0) continue;
-                const Plane& plane = frustum->planes[kPlanes[k]];
+            // The planes of the mask in clipping order, as clipOutcode applies them.
+            for (const ClipPlane& order : kClipOrder) {
+                if ((planeMask & order.bit) == 0) continue;
+                const Plane& plane = frustum->planes[order.index];
                 // dotProduct summed z first, then the plane's distance: clipOutcode's expression.
                 const __m256d zz = _mm256_mul_pd(z, _mm256_set1_pd(plane.normal.z));
                 const __m256d yy = _mm256_mul_pd(y, _mm256_set1_pd(plane.normal.y));
@@ -362,7 +360,7 @@ __attribute__((target("avx2"))) void prepareVerticesAvx2(const Vec4* transformed
                 const __m256d distance =
                     _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(zz, yy), xx), _mm256_set1_pd(plane.distance));
                 const __m128 below = _mm_cmplt_ps(_mm256_cvtpd_ps(distance), _mm_setzero_ps());
-                outside = _mm_or_si128(outside, _mm_and_si128(_mm_castps_si128(below), _mm_set1_epi32(kBits[k])));
+                outside = _mm_or_si128(outside, _mm_and_si128(_mm_castps_si128(below), _mm_set1_epi32(order.bit)));
             }
         }
 

@@ -32,15 +32,6 @@ Vec3 outPositions[kClipCapacity];
 float outU[kClipCapacity];
 float outV[kClipCapacity];
 
-// The planes in clipping order with their outcode bits; indices into Frustum::planes.
-struct PlaneOrder {
-    std::uint8_t bit;
-    int index;
-};
-constexpr PlaneOrder kClipOrder[5] = {
-    {kOutNear, 4}, {kOutLeft, 0}, {kOutRight, 1}, {kOutTop, 2}, {kOutBottom, 3},
-};
-
 double signedDistance(const Vec3& p, const Plane& plane) {
     return dotProduct(p, plane.normal) - static_cast<double>(plane.distance);
 }
@@ -89,8 +80,6 @@ namespace {
 // classifyBox on four corners per vector: each lane takes signedDistance's products and sums in its
 // order, and the comparison in double is the scalar one (NaN is not below 0). No FMA in the target.
 __attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, MeshObject& object) {
-    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
-    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
     for (int group = 0; group < 8; group += 4) {
         __m128 row0 = _mm_loadu_ps(&object.transformedBox[group].x);
         __m128 row1 = _mm_loadu_ps(&object.transformedBox[group + 1].x);
@@ -101,8 +90,8 @@ __attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, Mes
         const __m256d y = _mm256_cvtps_pd(row1);
         const __m256d z = _mm256_cvtps_pd(row2);
         std::uint32_t codes = 0;  // byte k: the outcode of corner group + k
-        for (int k = 0; k < 5; ++k) {
-            const Plane& plane = frustum.planes[kPlanes[k]];
+        for (const ClipPlane& order : kClipOrder) {
+            const Plane& plane = frustum.planes[order.index];
             const __m256d zz = _mm256_mul_pd(z, _mm256_set1_pd(plane.normal.z));
             const __m256d yy = _mm256_mul_pd(y, _mm256_set1_pd(plane.normal.y));
             const __m256d xx = _mm256_mul_pd(x, _mm256_set1_pd(plane.normal.x));
@@ -111,7 +100,7 @@ __attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, Mes
             const auto below = static_cast<std::uint32_t>(
                 _mm256_movemask_pd(_mm256_cmp_pd(distance, _mm256_setzero_pd(), _CMP_LT_OQ)));
             // Lane bits 0..3 spread to bit 0 of bytes 0..3 (the shifted copies never overlap).
-            codes |= ((below * 0x00204081u) & 0x01010101u) * kBits[k];
+            codes |= ((below * 0x00204081u) & 0x01010101u) * order.bit;
         }
         for (int k = 0; k < 4; ++k) object.cornerOutcodes[group + k] = static_cast<std::uint8_t>(codes >> (8 * k));
     }
@@ -198,7 +187,7 @@ bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonReco
     clipPositions[2] = xyz(object.transformedVertices[static_cast<std::uint32_t>(face.c)]);
     int n = 3;
 
-    for (const PlaneOrder& plane : kClipOrder) {
+    for (const ClipPlane& plane : kClipOrder) {
         if ((planeMask & plane.bit) == 0) continue;
         const int outside = classifyVertices(n, frustum->planes[plane.index]);
         if (outside == n) return false;

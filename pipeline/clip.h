@@ -8,6 +8,15 @@
 
 class MeshObject;
 
+// The planes in clipping order with their outcode bits; index into Frustum::planes.
+struct ClipPlane {
+    std::uint8_t bit;
+    int index;
+};
+constexpr ClipPlane kClipOrder[5] = {
+    {kOutNear, 4}, {kOutLeft, 0}, {kOutRight, 1}, {kOutTop, 2}, {kOutBottom, 3},
+};
+
 // Projection of camera-space points: focal length 512 pixels, view centre (320, 180).
 constexpr double kFocalLength = 512.0;
 constexpr double kViewCentreX = 320.0;
@@ -64,15 +73,12 @@ const Frustum* clipFrustum(const MeshObject& object);
 // Bit set for each plane of planeMask that the camera-space point p is outside of, judged exactly as
 // classifyVertices judges an unclipped corner: the distance rounded to float, below 0.
 inline std::uint8_t clipOutcode(const Vec3& p, const Frustum& frustum, std::uint8_t planeMask) {
-    // Bit and plane index in clipping order, as clipTriangle applies them.
-    constexpr std::uint8_t kBits[5] = {kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom};
-    constexpr int kPlanes[5] = {4, 0, 1, 2, 3};
     std::uint8_t code = 0;
-    for (int k = 0; k < 5; ++k) {
-        if ((planeMask & kBits[k]) == 0) continue;
-        const Plane& plane = frustum.planes[kPlanes[k]];
+    for (const ClipPlane& order : kClipOrder) {
+        if ((planeMask & order.bit) == 0) continue;
+        const Plane& plane = frustum.planes[order.index];
         const double distance = dotProduct(p, plane.normal) - static_cast<double>(plane.distance);
-        if (static_cast<float>(distance) < 0.0f) code |= kBits[k];
+        if (static_cast<float>(distance) < 0.0f) code |= order.bit;
     }
     return code;
 }
