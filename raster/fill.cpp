@@ -2,9 +2,14 @@
 #include "raster/fill.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZEMRIK_SPANS_AVX2 1
 #endif
 
 #include "raster/walk.h"
@@ -160,6 +165,123 @@ struct TexturedSpanFast {
     }
 };
 
+#ifdef ZEMRIK_SPANS_AVX2
+// Eight pixels at a time where the processor has AVX2 and BMI1: the index of TexturedSpanFast, the
+// same bits, but moved to the integer registers as 16-bit words, four to a register, so that eight
+// indices take two moves out of the vector unit and one bextr, movzx or shr each, where the 32-bit
+// indices took a move for every two and a shift or a move each besides. The texels are inserted into
+// the vector straight from memory. The span loop is bound by the number of instructions it issues:
+// this form issues a third fewer per pixel. A span of 4 to 7 pixels takes two groups of four, the
+// second one placed at its end.
+struct TexturedSpanAvx2 {
+    ViewBuffer view;
+    const std::uint32_t* texture;
+    // Set by prepare() before the triangle's first span: the steps by 0 to 7 pixels.
+    std::uint32_t du, dv8;
+    alignas(32) std::uint32_t uRamp[8], vRamp[8];
+
+    void prepare(const Fixed16* gradient) {
+        du = static_cast<std::uint32_t>(gradient[0]);
+        dv8 = static_cast<std::uint32_t>(gradient[1]) << 8;
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            uRamp[k] = k * du;
+            vRamp[k] = k * dv8;
+        }
+    }
+
+    // Lane k holds the index of pixel k in its upper half; the shuffle gathers the upper halves of each
+    // 128-bit lane into its lower 8 bytes.
+    __attribute__((target("avx2"))) static __m256i indices8(__m256i u8, __m256i v8) {
+        const __m256i upperHalves = _mm256_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3,
+                                                     6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m256i rows = _mm256_and_si256(v8, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+        return _mm256_shuffle_epi8(_mm256_add_epi16(u8, rows), upperHalves);
+    }
+
+    // The texels at four 16-bit indices, lowest word first.
+    __attribute__((target("avx2,bmi"))) static __m128i texels4(const std::uint32_t* texels, std::uint64_t words) {
+        __m128i four = _mm_cvtsi32_si128(static_cast<int>(texels[words & 0xffffu]));
+        four = _mm_insert_epi32(four, static_cast<int>(texels[_bextr_u64(words, 16, 16)]), 1);
+        four = _mm_insert_epi32(four, static_cast<int>(texels[_bextr_u64(words, 32, 16)]), 2);
+        return _mm_insert_epi32(four, static_cast<int>(texels[words >> 48]), 3);
+    }
+
+    __attribute__((target("avx2,bmi"))) void eight(std::uint32_t* pixel, __m256i u8, __m256i v8) const {
+        const __m256i index = indices8(u8, v8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                         texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 0))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 4),
+                         texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 2))));
+    }
+
+    __attribute__((target("avx2,bmi"))) void operator()(std::int32_t row, std::int32_t xl, std::int32_t xr,
+                                                        const Fixed16* start, const Fixed16*) const {
+        std::uint32_t* pixel = viewRow(view, row) + xl;
+        const std::int32_t count = xr - xl;
+        const std::uint32_t u = static_cast<std::uint32_t>(start[0]);
+        const std::uint32_t v8 = static_cast<std::uint32_t>(start[1]) << 8;
+        const __m256i uRamp8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(uRamp));
+        const __m256i vRamp8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(vRamp));
+        // Pixel k reads the texel at (u + k du, v + k dv) modulo 2^32 whichever way it is reached, so
+        // the last group is placed at the span's end, overlapping the one before it: no remainder loop.
+        const auto at = [&](std::uint32_t k) __attribute__((target("avx2"))) {
+            return std::pair{_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u + k * du)), uRamp8),
+                             _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v8 + k * dv8)), vRamp8)};
+        };
+        if (count >= 8) {
+            auto [u8, vv8] = at(0);
+            const __m256i du8 = _mm256_set1_epi32(static_cast<int>(8 * du));
+            const __m256i dv8x8 = _mm256_set1_epi32(static_cast<int>(8 * dv8));
+            const std::uint32_t back = static_cast<std::uint32_t>(count - 8);
+            std::uint32_t* const last = pixel + back;
+            for (; pixel < last; pixel += 8) {
+                eight(pixel, u8, vv8);
+                u8 = _mm256_add_epi32(u8, du8);
+                vv8 = _mm256_add_epi32(vv8, dv8x8);
+            }
+            const auto [uLast, vLast] = at(back);
+            eight(last, uLast, vLast);
+            return;
+        }
+        if (count >= 4) {
+            // Pixels 0 to 3 and count - 4 to count - 1: the lower lanes of two sets of eight.
+            const auto [uFirst, vFirst] = at(0);
+            const auto [uLast, vLast] = at(static_cast<std::uint32_t>(count - 4));
+            const __m256i index = _mm256_unpacklo_epi64(indices8(uFirst, vFirst), indices8(uLast, vLast));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                             texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 0))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + count - 4),
+                             texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 1))));
+            return;
+        }
+        std::uint32_t uk = u, vk = v8;
+        for (std::int32_t k = 0; k < count; ++k) {
+            pixel[k] = texture[((uk >> 16) + ((vk >> 16) & 0xff00u)) & 0xffffu];
+            uk += du;
+            vk += dv8;
+        }
+    }
+};
+
+// The walk and the span loop in one body compiled for AVX2, so that the span loop is inlined.
+__attribute__((target("avx2,bmi"), flatten)) void fillTexturedTriangleAvx2(const TexturedTriangle& triangle,
+                                                                           const std::uint32_t* texture,
+                                                                           ViewBuffer view) {
+    TexturedSpanAvx2 sink;
+    sink.view = view;
+    sink.texture = texture;
+    walkTriangleFast(triangle, sink);
+}
+
+// Asked once; the features are read before any static constructor may have run, hence the init.
+const bool hasWideSpans = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
+}();
+#endif
+
+bool wideSpansAllowed = true;
+
 void drawFlatFan(const PolygonRecord& record, ViewBuffer view) {
     const int n = record.vertexCount;
     if (n < 3 || n > kMaxPolygonVertices) return;
@@ -193,8 +315,26 @@ void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBu
     walkTriangleFast(triangle, FlatSpanFast{view, pair});
 }
 
+bool wideSpans() {
+#ifdef ZEMRIK_SPANS_AVX2
+    return hasWideSpans && wideSpansAllowed;
+#else
+    return false;
+#endif
+}
+
+void allowWideSpans(bool allow) {
+    wideSpansAllowed = allow;
+}
+
 void fillTexturedTriangle(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view) {
     if (texture == nullptr) return;
+#ifdef ZEMRIK_SPANS_AVX2
+    if (wideSpans()) {
+        fillTexturedTriangleAvx2(triangle, texture, view);
+        return;
+    }
+#endif
     TexturedSpanFast sink;
     sink.view = view;
     sink.texture = texture;

@@ -27,6 +27,11 @@ void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBu
 // A null texture draws nothing.
 void fillTexturedTriangle(const TexturedTriangle& triangle, const std::uint32_t* texture, ViewBuffer view);
 
+// Whether fillTexturedTriangle uses its AVX2 span loop: true where the processor has AVX2 and BMI1,
+// unless a test has turned it off to run the SSE2 loop a processor without them takes. Same pixels.
+bool wideSpans();
+void allowWideSpans(bool allow);
+
 // Whole parts of u and v as column and row, wrapping over the whole texture: u past 255 runs on into
 // the next row, v past 255 back to row 0, u just below 0 into column 255 of the row above.
 constexpr std::uint32_t texelIndex(Fixed16 u, Fixed16 v) {

@@ -120,7 +120,18 @@ TEST(FillWalkTest, ClampChangesNothingForTrianglesInsideTheView) {
     EXPECT_GT(drawn, 10000);
 }
 
-TEST(FillWalkTest, FastSpanLoopsMatchThePlainOnes) {
+// The textured filler has a second span loop where the processor has AVX2; the tests that compare or
+// bound the fillers' pixels run with each loop.
+class FillLoopTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { allowWideSpans(GetParam()); }
+    void TearDown() override { allowWideSpans(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SpanLoops, FillLoopTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Sse2"; });
+
+TEST_P(FillLoopTest, FastSpanLoopsMatchThePlainOnes) {
     InViewCorners corners(777);
     std::vector<std::uint32_t> texture(kTextureTexels);
     std::mt19937 random(99);
@@ -209,7 +220,7 @@ TEST(FillWalkTest, FillersWriteExactlyTheWalksSpans) {
 }
 
 // Records of any coordinates, types, counts and corners never write outside the view.
-TEST(FillWalkTest, MalformedRecordsStayInsideTheView) {
+TEST_P(FillLoopTest, MalformedRecordsStayInsideTheView) {
     std::mt19937 random(2024);
     const std::int32_t extremes[] = {INT32_MIN,   INT32_MIN + 1,     -65537,   -65536, -1, 0, 1, px(640), px(640) + 1,
                                      px(360) + 1, INT32_MAX - 65535, INT32_MAX};
@@ -417,7 +428,7 @@ TEST(FillWalkTest, MeshesSharingEdgesCoverEveryPixelExactlyOnce) {
 // right edge: whole-pixel rectangles (every row one length) and right triangles (every length on
 // consecutive rows, longest first and last), flat and textured with texture steps that wrap either
 // way. The fast fillers write exactly the reference's pixels and nothing beside them.
-TEST(FillWalkTest, SpansOfEveryLengthMatchTheReference) {
+TEST_P(FillLoopTest, SpansOfEveryLengthMatchTheReference) {
     std::vector<std::uint32_t> texture(kTextureTexels);
     std::mt19937 random(515);
     for (std::uint32_t& texel : texture) texel = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
