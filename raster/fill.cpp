@@ -86,6 +86,17 @@ struct TexturedSpanPlain {
     }
 };
 
+// The pixels of a span too short for a group of four, one by one, with v held shifted left by 8 as
+// the vector loops hold it.
+void shortTexturedSpan(std::uint32_t* pixel, std::int32_t count, const std::uint32_t* texels, std::uint32_t u,
+                       std::uint32_t v8, std::uint32_t du, std::uint32_t dv8) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        pixel[k] = texels[((u >> 16) + ((v8 >> 16) & 0xff00u)) & 0xffffu];
+        u += du;
+        v8 += dv8;
+    }
+}
+
 // Four pixels at a time where SSE2 is there. v runs shifted left by 8 (still exact: the shift is a
 // multiplication modulo 2^32), which puts the texel row (v >> 16) & 255 in bits 24..31 of each lane
 // and lets one 16-bit add form the whole index in the lane's upper half: (u >> 16) + row * 256,
@@ -156,12 +167,7 @@ struct TexturedSpanFast {
             return;
         }
 #endif
-        std::uint32_t uk = u, vk = v8;
-        for (std::int32_t k = 0; k < count; ++k) {
-            pixel[k] = texels[((uk >> 16) + ((vk >> 16) & 0xff00u)) & 0xffffu];
-            uk += du;
-            vk += dv8;
-        }
+        shortTexturedSpan(pixel, count, texels, u, v8, du, dv8);
     }
 };
 
@@ -254,12 +260,7 @@ struct TexturedSpanAvx2 {
                              texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 1))));
             return;
         }
-        std::uint32_t uk = u, vk = v8;
-        for (std::int32_t k = 0; k < count; ++k) {
-            pixel[k] = texture[((uk >> 16) + ((vk >> 16) & 0xff00u)) & 0xffffu];
-            uk += du;
-            vk += dv8;
-        }
+        shortTexturedSpan(pixel, count, texture, u, v8, du, dv8);
     }
 };
 
