@@ -86,8 +86,8 @@ struct TexturedSpanPlain {
     }
 };
 
-// The pixels of a span too short for a group of four, one by one, with v held shifted left by 8 as
-// the vector loops hold it.
+// A span pixel by pixel, v held shifted left by 8 as the vector loops hold it: the spans too short for
+// a group of four, and every span where there is no SSE2.
 void shortTexturedSpan(std::uint32_t* pixel, std::int32_t count, const std::uint32_t* texels, std::uint32_t u,
                        std::uint32_t v8, std::uint32_t du, std::uint32_t dv8) {
     for (std::int32_t k = 0; k < count; ++k) {
