@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/datafiles.h"
-#include "driver/view.h"
+#include "base/datafiles.h"
+#include "base/view.h"
 #include "pipeline/build.h"
-#include "platform/imagefiles.h"
+#include "platform/capture/imagefiles.h"
 #include "scenes/credits.h"
 #include "world/load3ds.h"
 #include "world/world.h"

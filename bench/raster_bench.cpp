@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "pipeline/build.h"
 #include "pipeline/polygon.h"
 #include "raster/fill.h"

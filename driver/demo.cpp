@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/view.h"
 #include "driver/timeline.h"
-#include "driver/view.h"
 #include "platform/bass.h"
 #include "platform/ptc.h"
 #include "scenes/blend.h"

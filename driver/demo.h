@@ -2,7 +2,7 @@
 // loop until the closing volume slide is over, and shuts down.
 #pragma once
 
-#include "driver/status.h"
+#include "base/status.h"
 #include "platform/winsys.h"
 
 // Returns the process's exit status: 0 after a normal end (or with no high-resolution counter);

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "driver/view.h"
+#include "base/view.h"
 
 // Draws one frame of a scene into the view at music time t (seconds).
 using SceneRenderer = void (*)(ViewBuffer view, MusicClock t);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 
 namespace {
 

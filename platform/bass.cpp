@@ -1,7 +1,7 @@
 // The audio calls over the installed AudioDevice.
 #include "platform/bass.h"
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "platform/devices.h"
 
 // The one stream handle this layer hands out.

@@ -1,7 +1,9 @@
-# The platform layer.
-# ZEMRIK_PLATFORM_API_SOURCES: the toolkit, audio and desktop calls the driver makes, forwarding to the
-#   installed back-end. No third-party code; compiled into zemrik_core so the driver links on its own.
-# ZEMRIK_PLATFORM_SOURCES: the back-ends (SDL2, libmpg123, libpng) and the command line: zemrik_platform.
+# The platform layer: the toolkit, audio and desktop interfaces the driver calls (in this folder),
+# and one folder per back-end that implements them.
+# ZEMRIK_PLATFORM_API_SOURCES: the interfaces, forwarding to the installed back-end. No third-party
+#   code; compiled into zemrik_core so the driver links on its own (and builds for every back-end).
+# ZEMRIK_PLATFORM_SOURCES: the desktop back-ends: sdl/ (window and sound), capture/ (files), and
+#   desktop/ (the command line and the MP3 decoding both share): zemrik_platform.
 # ZEMRIK_PROGRAM_SOURCES: main(), the executable zemrik.
 set(ZEMRIK_PLATFORM_API_SOURCES
   platform/bass.cpp
@@ -9,9 +11,9 @@ set(ZEMRIK_PLATFORM_API_SOURCES
   platform/ptc.cpp
   platform/winsys.cpp)
 set(ZEMRIK_PLATFORM_SOURCES
-  platform/capture.cpp
-  platform/imagefiles.cpp
-  platform/live.cpp
-  platform/music.cpp
-  platform/options.cpp)
-set(ZEMRIK_PROGRAM_SOURCES platform/main.cpp)
+  platform/capture/capture.cpp
+  platform/capture/imagefiles.cpp
+  platform/desktop/music.cpp
+  platform/desktop/options.cpp
+  platform/sdl/live.cpp)
+set(ZEMRIK_PROGRAM_SOURCES platform/desktop/main.cpp)

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "pipeline/polygon.h"
 
 // The scratch triangles the fan hands to a filler: only the members that filler reads.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "raster/fill.h"
 #include "raster/fixed.h"
 

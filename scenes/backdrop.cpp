@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "image/pcx.h"
 #include "scenes/kernels.h"
 #include "scenes/picture.h"

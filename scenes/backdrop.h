@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/status.h"
-#include "driver/view.h"
+#include "base/status.h"
+#include "base/view.h"
 
 // Eight view pixels (0x00RRGGBB, spare byte 0).
 using CycleColours = std::array<std::uint32_t, 8>;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/view.h"
+#include "base/view.h"
 
 // Entry [a * 256 + b] = a * b / 256, rounded down: symmetric, 0 when a or b is 0, at most 254
 // (255 * 255), so a multiply by full intensity darkens by one step. Every 8-bit by 8-bit

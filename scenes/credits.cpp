@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "scenes/backdrop.h"
 #include "world/load3ds.h"
 #include "world/textures.h"

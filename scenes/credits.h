@@ -1,8 +1,8 @@
 // The credits: the 3D world's camera flight over the fast colour-cycled backdrop.
 #pragma once
 
-#include "driver/status.h"
-#include "driver/view.h"
+#include "base/status.h"
+#include "base/view.h"
 
 LoadStatus loadCredits();
 void resetCredits();

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "scenes/kernels.h"
 #include "scenes/picture.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/status.h"
-#include "driver/view.h"
+#include "base/status.h"
+#include "base/view.h"
 
 LoadStatus loadIntro();
 void resetIntro();

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/datafiles.h"
-#include "driver/view.h"
+#include "base/datafiles.h"
+#include "base/view.h"
 
 LoadStatus loadPicture(std::string_view name, int bits, PcxImage& image) {
     const std::string path = dataPath(name);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/status.h"
+#include "base/status.h"
 #include "image/pcx.h"
 
 // Decodes the data file name ("data\\cycle1.pcx") and checks that it is a picture of the given

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "scenes/backdrop.h"
 #include "scenes/kernels.h"
 #include "scenes/picture.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/status.h"
-#include "driver/view.h"
+#include "base/status.h"
+#include "base/view.h"
 
 LoadStatus loadStory();
 void renderStory(ViewBuffer view, MusicClock t);

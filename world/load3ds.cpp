@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "world/chunks.h"
 
 const char* chunkName(std::uint16_t id) {

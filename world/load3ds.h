@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/status.h"
+#include "base/status.h"
 #include "world/world.h"
 
 // Reads the file at path (a native path, e.g. from dataPath) into a new World with its meshes

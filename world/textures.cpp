@@ -1,7 +1,7 @@
 // Texture names gathered over the registered worlds, their files loaded once and bound.
 #include "world/textures.h"
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "pipeline/polygon.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/status.h"
+#include "base/status.h"
 #include "world/world.h"
 
 // Starts a new, empty world list.

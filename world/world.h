@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "pipeline/frustum.h"
 #include "pipeline/polygon.h"
 #include "pipeline/vector.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "world/load3ds.h"
 #include "world/textures.h"
 #include "world/world.h"

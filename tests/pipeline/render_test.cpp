@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/imagefiles.h"
+#include "platform/capture/imagefiles.h"
 #include "tests/pipeline/world_builder.h"
 
 namespace {

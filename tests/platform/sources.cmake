@@ -1,5 +1,5 @@
-# Test sources of tests/platform/.
+# Test sources of tests/platform/, one folder per back-end as in platform/.
 list(APPEND ZEMRIK_TEST_SOURCES
-  platform/capture_test.cpp
-  platform/music_test.cpp
-  platform/options_test.cpp)
+  platform/capture/capture_test.cpp
+  platform/desktop/music_test.cpp
+  platform/desktop/options_test.cpp)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "pipeline/polygon.h"
 
 constexpr Fixed16 px(int pixels) {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/view.h"
+#include "base/view.h"
 #include "scenes/backdrop.h"
 #include "scenes/blend.h"
 

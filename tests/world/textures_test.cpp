@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/data_folder.h"
+#include "base/data_folder.h"
 #include "world/chunk_writer.h"
 #include "world/world_test_util.h"
 

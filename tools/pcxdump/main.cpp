@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "image/pcx.h"
 
 static int dump(const std::string& path) {

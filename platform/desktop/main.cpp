@@ -5,11 +5,11 @@
 #include <string>
 #include <system_error>
 
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 #include "driver/demo.h"
-#include "platform/capture.h"
-#include "platform/live.h"
-#include "platform/options.h"
+#include "platform/capture/capture.h"
+#include "platform/desktop/options.h"
+#include "platform/sdl/live.h"
 
 namespace fs = std::filesystem;
 

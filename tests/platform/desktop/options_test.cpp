@@ -1,5 +1,5 @@
 // The command line: added options parse strictly, and anything else is refused.
-#include "platform/options.h"
+#include "platform/desktop/options.h"
 
 #include <gtest/gtest.h>
 

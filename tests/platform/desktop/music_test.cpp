@@ -1,5 +1,5 @@
 // MP3 decoding to 44100 Hz stereo, and the fade applied to what is played.
-#include "platform/music.h"
+#include "platform/desktop/music.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // MP3 decoding through libmpg123, and the faded samples both back-ends play.
-#include "platform/music.h"
+#include "platform/desktop/music.h"
 
 #include <mpg123.h>
 

@@ -1,13 +1,13 @@
 // Offline rendering: the console writes PNG frames and advances the music clock; the audio writes WAV.
-#include "platform/capture.h"
+#include "platform/capture/capture.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/imagefiles.h"
-#include "platform/music.h"
+#include "platform/capture/imagefiles.h"
+#include "platform/desktop/music.h"
 #include "platform/ptc.h"
 
 // The shared synthetic clock: after n console updates the music has played n * 176400 / fps bytes,

@@ -1,5 +1,5 @@
 // The command line: no arguments plays the show; the added options never change what it shows.
-#include "platform/options.h"
+#include "platform/desktop/options.h"
 
 #include <cerrno>
 #include <cstdlib>

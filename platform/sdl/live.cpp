@@ -1,5 +1,5 @@
 // SDL2 window, keys and audio device; libmpg123 decodes the music before it plays.
-#include "platform/live.h"
+#include "platform/sdl/live.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/music.h"
+#include "platform/desktop/music.h"
 #include "platform/ptc.h"
 
 namespace {

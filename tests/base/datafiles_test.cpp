@@ -1,12 +1,12 @@
 // Data names resolve to native paths, ignoring letter case where the file system does not.
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "driver/data_folder.h"
+#include "base/data_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // Finding and reading the program's data files.
-#include "driver/datafiles.h"
+#include "base/datafiles.h"
 
 #include <strings.h>
 

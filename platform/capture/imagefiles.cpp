@@ -1,5 +1,5 @@
 // PNG frames through libpng, and a plain PCM WAV writer.
-#include "platform/imagefiles.h"
+#include "platform/capture/imagefiles.h"
 
 #include <png.h>
 

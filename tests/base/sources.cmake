@@ -1,0 +1,3 @@
+# Test sources of tests/base/.
+list(APPEND ZEMRIK_TEST_SOURCES
+  base/datafiles_test.cpp)
