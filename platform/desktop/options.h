@@ -3,15 +3,39 @@
 
 #include <string>
 
+// How the live window enlarges the 640x480 picture.
+enum class ScaleFilter {
+    Automatic,  // the live back-end's default
+    Sharp,      // whole-number multiples with nearest-neighbour pixels
+    Smooth,     // linear filtering to any size
+};
+
 struct ProgramOptions {
-    bool window = false;         // --window: a window instead of the full screen
+    // The live show.
+    bool window = false;                               // --window: a window instead of the full screen
+    int windowWidth = 0, windowHeight = 0;             // --size WxH: 0 for a size chosen from the screen
+    int display = -1;                                  // --display N: the monitor, from 0; -1 the default
+    ScaleFilter scaleFilter = ScaleFilter::Automatic;  // --scale sharp|smooth
+
+    // Offline output: frames and audio.wav into a folder, or one video file.
     std::string captureFolder;   // --capture DIR: render offline into DIR, no window, no audio
-    int fps = 60;                // --fps N: capture frame rate
-    long firstFrame = 1;         // --frames a:b: which captured frames are written (from 1)
+    std::string videoFile;       // --video FILE: render offline into one video file with its music
+    int videoScale = 2;          // --scale N with --video: nearest-neighbour enlargement, 1 to 4
+    int fps = 60;                // --fps N: frame rate of the synthetic clock
+    long firstFrame = 1;         // --frames a:b: which frames are written (from 1)
     long lastFrame = -1;         // -1: to the end
     bool writeNoFrames = false;  // --frames none
+    bool quiet = false;          // --quiet: no progress line and no summary
+    bool force = false;          // --force: replace the frames a capture folder already holds
+
+    // --check [DIR]: check a data folder without playing; an empty folder means the one the show uses.
+    bool check = false;
+    std::string checkFolder;
+
     bool help = false;
     bool version = false;
+
+    bool offline() const { return !captureFolder.empty() || !videoFile.empty(); }
 };
 
 // Parses argv; on a bad command line returns false with error set (the caller prints the usage).

@@ -50,7 +50,19 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--capture", "out", "--frames", "9:5"},
         {"--capture", "out", "--frames", "0:5"},
         {"--capture", "out", "--frames", "5"},
-        {"--fps", "30"},  // only with --capture
+        {"--fps", "30"},  // only with --capture or --video
+        {"--window", "--capture", "out"},
+        {"--video", "a.mp4", "--window"},
+        {"--capture", "out", "--video", "a.mp4"},
+        {"--capture", "out", "--scale", "sharp"},
+        {"--scale", "2"},  // a video's enlargement without a video
+        {"--video", "a.mp4", "--scale", "5"},
+        {"--scale", "blurry"},
+        {"--size", "640"},
+        {"--size", "0x480"},
+        {"--display", "-1"},
+        {"--quiet"},
+        {"--check", "data", "--window"},
     };
     for (const auto& args : bad) {
         ProgramOptions options;
@@ -58,6 +70,31 @@ TEST(Options, BadCommandLinesAreRefused) {
         EXPECT_FALSE(parse(args, options, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Options, LiveVideoAndCheckSettings) {
+    ProgramOptions live;
+    std::string error;
+    ASSERT_TRUE(parse({"--window", "--size", "800x600", "--display", "1", "--scale", "sharp"}, live, error)) << error;
+    EXPECT_EQ(live.windowWidth, 800);
+    EXPECT_EQ(live.windowHeight, 600);
+    EXPECT_EQ(live.display, 1);
+    EXPECT_EQ(live.scaleFilter, ScaleFilter::Sharp);
+
+    ProgramOptions video;
+    ASSERT_TRUE(parse({"--video", "show.mp4", "--scale", "3", "--frames", "10:20", "--quiet"}, video, error)) << error;
+    EXPECT_EQ(video.videoFile, "show.mp4");
+    EXPECT_EQ(video.videoScale, 3);
+    EXPECT_TRUE(video.quiet);
+    EXPECT_TRUE(video.offline());
+
+    ProgramOptions check;
+    ASSERT_TRUE(parse({"--check"}, check, error)) << error;
+    EXPECT_TRUE(check.check);
+    EXPECT_TRUE(check.checkFolder.empty());
+    ProgramOptions checkDir;
+    ASSERT_TRUE(parse({"--check", "mydata"}, checkDir, error)) << error;
+    EXPECT_EQ(checkDir.checkFolder, "mydata");
 }
 
 }  // namespace
