@@ -3,8 +3,12 @@
 
 #include <mpg123.h>
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstring>
+
+#include "base/datafiles.h"
 
 namespace {
 
@@ -18,9 +22,43 @@ struct Mpg123Handle {
     }
 };
 
+// The decoder reads the file's bytes from memory through these, so a file is read once and a fuzzer
+// needs no file at all.
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+ssize_t readMemory(void* handle, void* out, size_t count) {
+    auto* reader = static_cast<MemoryReader*>(handle);
+    const std::size_t n = std::min(count, reader->size - reader->at);
+    if (n > 0) std::memcpy(out, reader->data + reader->at, n);
+    reader->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+off_t seekMemory(void* handle, off_t offset, int whence) {
+    auto* reader = static_cast<MemoryReader*>(handle);
+    off_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<off_t>(reader->at);
+    if (whence == SEEK_END) base = static_cast<off_t>(reader->size);
+    if (offset < -base || offset > static_cast<off_t>(reader->size) - base) return -1;
+    reader->at = static_cast<std::size_t>(base + offset);
+    return static_cast<off_t>(reader->at);
+}
+
 }  // namespace
 
 bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
+    samples.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(path, bytes, error)) return false;
+    return decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error);
+}
+
+bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& path,
+                    std::vector<std::int16_t>& samples, std::string& error) {
     samples.clear();
     int result = MPG123_OK;
     Mpg123Handle mh;
@@ -39,7 +77,9 @@ bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std:
         error = path + ": the MP3 decoder cannot produce 44100 Hz 16-bit stereo";
         return false;
     }
-    if (mpg123_open(mh.handle, path.c_str()) != MPG123_OK) {
+    MemoryReader reader{data, size};
+    if (mpg123_replace_reader_handle(mh.handle, readMemory, seekMemory, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh.handle, &reader) != MPG123_OK) {
         error = path + ": cannot open: " + mpg123_strerror(mh.handle);
         return false;
     }

@@ -15,6 +15,9 @@ constexpr std::int64_t kMaxDecodedFrames = std::int64_t{kSampleRate} * 600;
 // Decodes an MP3 file to 44100 Hz 16-bit stereo (interleaved left, right), whatever its own rate and
 // channels. Returns false with error set ("<path>: <problem>") when nothing playable is in the file.
 bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error);
+// The same from bytes already in memory; name only labels the messages ("<name>: <problem>").
+bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& name,
+                    std::vector<std::int16_t>& samples, std::string& error);
 
 // The volume slide: full volume before startFrame, then linearly down to silence over kFadeFrames.
 struct Fade {
