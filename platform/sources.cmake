@@ -15,5 +15,6 @@ set(ZEMRIK_PLATFORM_SOURCES
   platform/capture/imagefiles.cpp
   platform/desktop/music.cpp
   platform/desktop/options.cpp
+  platform/sdl/layout.cpp
   platform/sdl/live.cpp)
 set(ZEMRIK_PROGRAM_SOURCES platform/desktop/main.cpp)
