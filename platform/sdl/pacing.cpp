@@ -9,11 +9,18 @@ double refreshPeriod(int refreshRate) {
 }
 
 double paceAfterPresent(FramePacer& pacer, double now) {
-    if (pacer.vsync && pacer.quickFrames < kQuickFramesBeforePacing) {
-        const bool quick = pacer.lastPresent >= 0 && now - pacer.lastPresent < pacer.period / 2;
-        pacer.quickFrames = quick ? pacer.quickFrames + 1 : 0;
+    if (pacer.vsync && !pacer.selfPaced) {
+        if (pacer.lastPresent >= 0) {
+            ++pacer.checked;
+            if (now - pacer.lastPresent < pacer.period * 0.8) ++pacer.quick;
+        }
         pacer.lastPresent = now;
-        if (pacer.quickFrames < kQuickFramesBeforePacing) return now;
+        if (pacer.checked < kVsyncCheckFrames) return now;
+        if (pacer.quick * 2 <= pacer.checked) {
+            pacer.checked = pacer.quick = 0;
+            return now;
+        }
+        pacer.selfPaced = true;
     }
     pacer.lastPresent = now;
     pacer.due = pacer.due < 0 ? now : std::max(pacer.due + pacer.period, now);

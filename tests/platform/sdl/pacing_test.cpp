@@ -24,18 +24,22 @@ TEST(Pacing, WorkingVsyncIsNeverAddedTo) {
 }
 
 TEST(Pacing, ClaimedVsyncThatDoesNotWaitIsReplacedByWaiting) {
-    FramePacer pacer{kPeriod, true};
-    double now = 0.0;
-    int waited = 0;
-    for (int frame = 0; frame < 100; ++frame) {
-        const double wake = paceAfterPresent(pacer, now);
-        if (wake > now) ++waited;
-        now = std::max(wake, now + 0.002);  // 2 ms frames: the present did not wait
+    // Frames drawn in 2 ms, and in 12 ms: both faster than the display, whatever the present claims.
+    for (const double drawing : {0.002, 0.012}) {
+        FramePacer pacer{kPeriod, true};
+        double now = 0.0;
+        int waited = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            const double wake = paceAfterPresent(pacer, now);
+            if (wake > now) ++waited;
+            now = std::max(wake, now) + drawing;
+        }
+        EXPECT_TRUE(pacer.selfPaced) << drawing;
+        EXPECT_EQ(waited, 200 - kVsyncCheckFrames - 1) << drawing;
+        // Once pacing, frames fall due a refresh apart.
+        const double first = paceAfterPresent(pacer, now);
+        EXPECT_NEAR(paceAfterPresent(pacer, first + drawing), first + kPeriod, 1e-9) << drawing;
     }
-    EXPECT_EQ(waited, 100 - kQuickFramesBeforePacing - 1);
-    // Once pacing, frames fall due a refresh apart.
-    const double first = paceAfterPresent(pacer, now);
-    EXPECT_NEAR(paceAfterPresent(pacer, first + 0.002), first + kPeriod, 1e-9);
 }
 
 TEST(Pacing, WithoutVsyncFastFramesWaitForTheNextRefresh) {
