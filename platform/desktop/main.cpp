@@ -46,7 +46,7 @@ static int runCapture(const ProgramOptions& options) {
 
 static int runLive(const ProgramOptions& options) {
     WindowSettings settings;
-    settings.window = options.window;
+    settings.window = options.window || options.windowWidth > 0;  // a size given is a window wanted
     settings.size = {options.windowWidth, options.windowHeight};
     settings.display = options.display;
     settings.scale = options.scaleFilter == ScaleFilter::Sharp    ? ScaleMethod::Sharp

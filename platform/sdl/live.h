@@ -10,7 +10,9 @@
 #include "platform/devices.h"
 #include "platform/sdl/window.h"
 
-// Sharp unless the user asks for smooth: see the README's --scale for why.
+// Sharp unless the user asks for smooth: the show's hard pixel edges stay crisp wherever a whole
+// multiple fits (1080p, 1440p, 4K, a default window), where smooth blurs them; below 2x (1366x768) the
+// two are the same.
 constexpr ScaleMethod kDefaultScaleMethod = ScaleMethod::Sharp;
 
 class LiveBackend {

@@ -167,6 +167,7 @@ struct WindowCase {
     std::vector<std::string> env;  // beside DISPLAY and the test clock
     PixelSize window;              // the window's expected client size
     bool altEnter = false;         // toggle full screen with Alt+Enter before looking, then wait for `window`
+    const char* notice = nullptr;  // a line expected on standard error
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
@@ -319,7 +320,11 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     }();
     kill(pid, SIGTERM);  // acts as closing the window: the show fades out on the test clock and ends
     const int status = waitExit(pid, 120s);
-    EXPECT_EQ(status, 0) << readText(errFile);
+    const std::string err = readText(errFile);
+    EXPECT_EQ(status, 0) << err;
+    if (c.notice) {
+        EXPECT_NE(err.find(c.notice), std::string::npos) << err;
+    }
 
     ASSERT_EQ(root.bytes.size(), std::size_t(c.screen.width) * c.screen.height * 3);
     // Inside the screen, with the frame a window manager adds.
@@ -368,14 +373,16 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
 }
 
 const WindowCase kCases[] = {
-    {"LaptopWindow", {1366, 768}, false, {"--window"}, {}, {640, 480}},
-    {"LaptopFullScreenWithManager", {1366, 768}, true, {}, {}, {1366, 768}},
-    {"LaptopSizedSmoothWithManager",
+    {"LaptopWindowOnAMissingDisplay",
      {1366, 768},
-     true,
-     {"--window", "--size", "900x500", "--scale", "smooth"},
+     false,
+     {"--window", "--display", "2"},
      {},
-     {900, 500}},
+     {640, 480},
+     false,
+     "zemrik: there is no display 2 (displays 0 to 0); playing on display 0\n"},
+    {"LaptopFullScreenWithManager", {1366, 768}, true, {}, {}, {1366, 768}},
+    {"LaptopSizedSmoothWithManager", {1366, 768}, true, {"--size", "900x500", "--scale", "smooth"}, {}, {900, 500}},
     {"HdWindowWithManager", {1920, 1080}, true, {"--window"}, {}, {1280, 960}},
     {"HdFullScreen", {1920, 1080}, false, {}, {}, {1920, 1080}},
     {"HdFullScreenAltEnterToWindow", {1920, 1080}, false, {}, {}, {1280, 960}, true},
