@@ -249,6 +249,60 @@ Frame frameExtents(const std::string& display) {
     return frame;
 }
 
+// One look at the screen: where the window is, and how its pixels compare with the captured frame
+// enlarged for that window's size.
+struct Look {
+    PixelRect window;
+    Frame border;
+    bool shot = false;
+    bool exact = false;  // a whole-multiple enlargement: every pixel must match
+    std::int64_t barPixels = 0, differing = 0, sumDifference = 0, pixels = 1;
+
+    double meanDifference() const { return double(sumDifference) / (double(pixels) * 3); }
+    double differingShare() const { return double(differing) / double(pixels); }
+    bool good() const {
+        return shot && barPixels == 0 &&
+               (exact ? sumDifference == 0 : meanDifference() < 1.5 && differingShare() < 0.002);
+    }
+};
+
+Look compareWithFrame(const Rgb& captured, const std::string& display, PixelSize screen, ScaleMethod method) {
+    Look look;
+    look.window = windowRect(display);
+    look.border = frameExtents(display);
+    Rgb root{screen.width, screen.height, {}};
+    const std::string raw = commandOutput("import -display " + display + " -window root -depth 8 rgb:- 2>/dev/null");
+    root.bytes.assign(raw.begin(), raw.end());
+    const PixelRect& window = look.window;
+    look.shot = root.bytes.size() == std::size_t(screen.width) * screen.height * 3 && window.width > 0 &&
+                window.x >= 0 && window.y >= 0 && window.x + window.width <= screen.width &&
+                window.y + window.height <= screen.height;
+    if (!look.shot) return look;
+    const ScalePlan plan = planScaling({window.width, window.height}, kPicture, method);
+    const Rgb expected = enlarge(captured, plan);
+    look.exact = !plan.smoothStep;
+    look.pixels = std::max<std::int64_t>(1, std::int64_t{plan.target.width} * plan.target.height);
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const std::uint8_t* shown = root.at(window.x + x, window.y + y);
+            const int px = x - plan.target.x, py = y - plan.target.y;
+            if (px < 0 || py < 0 || px >= plan.target.width || py >= plan.target.height) {
+                look.barPixels += shown[0] != 0 || shown[1] != 0 || shown[2] != 0;
+                continue;
+            }
+            const std::uint8_t* want = expected.at(px, py);
+            int worst = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(int(shown[k]) - int(want[k]));
+                worst = std::max(worst, d);
+                look.sumDifference += d;
+            }
+            look.differing += worst > 24;
+        }
+    }
+    return look;
+}
+
 class LiveWindow : public ::testing::TestWithParam<WindowCase> {
 protected:
     static fs::path folder;
@@ -304,20 +358,17 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     if (c.altEnter) {
         commandOutput("DISPLAY=" + screen.display() +
                       " xdotool search --name Zemrik windowfocus --sync key alt+Return 2>&1");
-        for (int i = 0; i < 100 && windowRect(screen.display()) != PixelRect{0, 0, c.window.width, c.window.height};
-             ++i)
-            std::this_thread::sleep_for(50ms);
     }
-    std::this_thread::sleep_for(500ms);  // a few more presents of the held frame
-    const PixelRect window = windowRect(screen.display());
-    const Frame border = frameExtents(screen.display());
-    const Rgb root = [&] {
-        Rgb r{c.screen.width, c.screen.height, {}};
-        const std::string raw =
-            commandOutput("import -display " + screen.display() + " -window root -depth 8 rgb:- 2>/dev/null");
-        r.bytes.assign(raw.begin(), raw.end());
-        return r;
-    }();
+    const ScaleMethod method =
+        std::find(c.args.begin(), c.args.end(), "smooth") != c.args.end() ? ScaleMethod::Smooth : ScaleMethod::Sharp;
+    // The held frame is presented again and again; a window that has just changed size or mode is given
+    // a few looks to settle.
+    Look look;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::this_thread::sleep_for(500ms);
+        look = compareWithFrame(captured, screen.display(), c.screen, method);
+        if (look.window.width == c.window.width && look.window.height == c.window.height && look.good()) break;
+    }
     kill(pid, SIGTERM);  // acts as closing the window: the show fades out on the test clock and ends
     const int status = waitExit(pid, 120s);
     const std::string err = readText(errFile);
@@ -326,7 +377,8 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
         EXPECT_NE(err.find(c.notice), std::string::npos) << err;
     }
 
-    ASSERT_EQ(root.bytes.size(), std::size_t(c.screen.width) * c.screen.height * 3);
+    const PixelRect& window = look.window;
+    const Frame& border = look.border;
     // Inside the screen, with the frame a window manager adds.
     EXPECT_EQ((PixelSize{window.width, window.height}), c.window);
     EXPECT_GE(window.x - border.left, 0);
@@ -336,39 +388,14 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     if (c.windowManager && window.height < c.screen.height) {
         EXPECT_GT(border.top, 0) << "no title bar was seen";
     }
-
-    const ScaleMethod method =
-        std::find(c.args.begin(), c.args.end(), "smooth") != c.args.end() ? ScaleMethod::Smooth : ScaleMethod::Sharp;
-    const ScalePlan plan = planScaling({window.width, window.height}, kPicture, method);
-    const Rgb expected = enlarge(captured, plan);
-    ASSERT_EQ(expected.width, plan.target.width);
-    std::int64_t barPixels = 0, differing = 0, sumDifference = 0;
-    for (int y = 0; y < window.height; ++y) {
-        for (int x = 0; x < window.width; ++x) {
-            const std::uint8_t* shown = root.at(window.x + x, window.y + y);
-            const int px = x - plan.target.x, py = y - plan.target.y;
-            if (px < 0 || py < 0 || px >= plan.target.width || py >= plan.target.height) {
-                barPixels += shown[0] != 0 || shown[1] != 0 || shown[2] != 0;
-                continue;
-            }
-            const std::uint8_t* want = expected.at(px, py);
-            int worst = 0;
-            for (int k = 0; k < 3; ++k) {
-                const int d = std::abs(int(shown[k]) - int(want[k]));
-                worst = std::max(worst, d);
-                sumDifference += d;
-            }
-            differing += worst > 24;
-        }
-    }
-    EXPECT_EQ(barPixels, 0) << "the bars are not black";
-    const double pixels = double(plan.target.width) * plan.target.height;
-    if (!plan.smoothStep) {
-        EXPECT_EQ(sumDifference, 0) << "a whole-multiple enlargement must show every pixel exactly";
+    EXPECT_TRUE(look.shot) << "no screenshot";
+    EXPECT_EQ(look.barPixels, 0) << "the bars are not black";
+    if (look.exact) {
+        EXPECT_EQ(look.sumDifference, 0) << "a whole-multiple enlargement must show every pixel exactly";
     } else {
         // Renderers round linear filtering their own way: close on average, and nowhere far apart.
-        EXPECT_LT(sumDifference / (pixels * 3), 1.5);
-        EXPECT_LT(differing / pixels, 0.002);
+        EXPECT_LT(look.meanDifference(), 1.5);
+        EXPECT_LT(look.differingShare(), 0.002);
     }
 }
 
