@@ -228,6 +228,35 @@ TEST(DataPack, IntroFramesDifferFromEachOther) {
     }
 }
 
+// What turns in the loop (the windmill's sails above all) has to stay in sight under the bouquet of overlay 1:
+// the pixels that change between consecutive cycle pictures lie where its matte lets the picture through.
+TEST(DataPack, IntroLoopMovesOutsideTheFirstOverlay) {
+    std::vector<Pcx> frames;
+    for (int i = 1; i <= 6; ++i)
+        frames.push_back(decodePcx(readAll(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))));
+    const Pcx matte = decodePcx(readAll(dataDir() / "voorjoua.pcx"));
+    for (const Pcx& f : frames) ASSERT_TRUE(f.ok && f.width == 640 && f.height == 360 && f.planes == 3);
+    ASSERT_TRUE(matte.ok && matte.width == 640 && matte.height == 360 - 146);
+    auto channel = [](const Pcx& p, int x, int y, int c) {
+        return static_cast<int>(p.pixels[(static_cast<std::size_t>(y) * 3 + c) * p.bytesPerLine + x]);
+    };
+    int moving = 0, hidden = 0;
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            bool moves = false;
+            for (int i = 0; i < 6 && !moves; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    moves |= std::abs(channel(frames[i], x, y, c) - channel(frames[(i + 1) % 6], x, y, c)) > 64;
+            }
+            if (!moves) continue;
+            ++moving;
+            hidden += y >= 146 && pixel(matte, x, y - 146) < 128;
+        }
+    }
+    EXPECT_GT(moving, 640 * 360 / 50) << "hardly anything moves in the loop";
+    EXPECT_LT(hidden, moving / 100) << hidden << " of " << moving << " moving pixels lie under the bouquet";
+}
+
 TEST(DataPack, MusicIs70SecondsOf44100HzStereoMp3) {
     const Bytes mp3 = readAll(dataDir() / "tune.mp3");
     ASSERT_GT(mp3.size(), 4u);
