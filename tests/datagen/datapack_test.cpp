@@ -311,6 +311,51 @@ std::string run(const std::string& command) {
     return out;
 }
 
+// The credits' textures are drawn for nearest-texel sampling at a distance: a mark (or a gap between marks)
+// narrower than the texels a screen pixel spans is hit in one frame and missed in the next. Thin marks are
+// found by an opening: what a w x h box cannot sweep inside the dark (or the light) texels is thinner than it.
+double thinShare(const Bytes& tga, int w, int h) {
+    std::vector<bool> dark(65536);
+    for (std::size_t i = 0; i < dark.size(); ++i) {
+        const std::uint8_t* p = &tga[18 + 3 * i];  // blue, green, red
+        dark[i] = p[2] * 299 + p[1] * 587 + p[0] * 114 < 128000;
+    }
+    // A box filter over the texture as it repeats: all of the box set (erode) or any of it (dilate).
+    auto sweep = [](const std::vector<bool>& in, int w, int h, bool all) {
+        std::vector<bool> out(in.size());
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                bool v = all;
+                for (int dy = -h / 2; dy <= h / 2; ++dy) {
+                    for (int dx = -w / 2; dx <= w / 2; ++dx) {
+                        const bool s = in[static_cast<std::size_t>(((y + dy) & 255) * 256 + ((x + dx) & 255))];
+                        v = all ? v && s : v || s;
+                    }
+                }
+                out[static_cast<std::size_t>(y * 256 + x)] = v;
+            }
+        }
+        return out;
+    };
+    int thin = 0;
+    for (bool ink : {true, false}) {
+        std::vector<bool> mask(dark.size());
+        for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = dark[i] == ink;
+        const std::vector<bool> opened = sweep(sweep(mask, w, h, true), w, h, false);
+        for (std::size_t i = 0; i < mask.size(); ++i) thin += mask[i] && !opened[i];
+    }
+    return thin / 65536.0;
+}
+
+TEST(DataPack, CreditTexturesHaveNoMarksThinnerThanTheFlightResolves) {
+    // Boards are read at one to two texels a pixel: no hairlines of under three texels.
+    for (const char* name : {"zemrik.tga", "code.tga", "music.tga", "gfx.tga", "greets.tga", "thanks.tga"}) {
+        EXPECT_LT(thinShare(readAll(dataDir() / name), 3, 3), 0.01) << name;
+    }
+    // Pillars are seen at five to ten texels a pixel across, half that down (the tile is stored squeezed).
+    EXPECT_LT(thinShare(readAll(dataDir() / "delft.tga"), 13, 7), 0.02);
+}
+
 TEST(DataPackReaders, ImageMagickReadsEveryPictureAtItsSize) {
     if (!haveTool("identify")) GTEST_SKIP() << "ImageMagick's identify is not installed";
     for (const Expected& e : kPictures) {

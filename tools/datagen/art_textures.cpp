@@ -16,7 +16,8 @@ constexpr std::uint32_t kCream = 0xFDF0D5;
 // come up; the filler takes the nearest texel with no filtering. So every mark on a card is at least six texels
 // wide, letters are heavy sans serifs thickened further, and nothing is a hairline: a thinner stroke falls
 // between sampled texels in one frame and onto one in the next, and the text sparkles as the camera moves.
-constexpr double kBorder = 14;  // the card's frame, inside the board's orange bars
+constexpr double kBorder = 14;                             // the card's frame, inside the board's orange bars
+constexpr double kNarrowestGap = 0.06, kWidestGap = 0.12;  // extra room between letters, in ems
 
 // Card background: the ground colour in a thick Delft-blue frame.
 void card(cairo_t* cr, std::uint32_t ground) {
@@ -28,23 +29,27 @@ void card(cairo_t* cr, std::uint32_t ground) {
     cairo_stroke(cr);
 }
 
-// One line of bold lettering centred on (128, y), spaced out so that no gap between letters is thinner than a
-// stroke, and squeezed sideways if it would reach into the frame.
+// One line of bold lettering centred on (128, y). The gaps between letters are opened as far as the line's room
+// allows (a gap thinner than a stroke flickers like a thin stroke); a line too long even with narrow gaps is
+// squeezed sideways.
 void lettering(cairo_t* cr, const char* text, double y, double size) {
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
-    const double spacing = size * 0.1;
     cairo_text_extents_t whole;
     cairo_text_extents(cr, text, &whole);
-    double width = 0;
-    for (const char* c = text; *c != 0; ++c) {
+    double advances = 0;
+    int gaps = -1;
+    for (const char* c = text; *c != 0; ++c, ++gaps) {
         const char glyph[2] = {*c, 0};
         cairo_text_extents_t extents;
         cairo_text_extents(cr, glyph, &extents);
-        width += extents.x_advance + (c[1] != 0 ? spacing : 0);
+        advances += extents.x_advance;
     }
-    const double room = 256 - 2 * kBorder - 10;
+    const double room = 256 - 2 * kBorder - 8;
+    const double spacing =
+        gaps > 0 ? std::clamp((room - advances) / gaps, size * kNarrowestGap, size * kWidestGap) : 0.0;
+    const double width = advances + spacing * std::max(gaps, 0);
     const double squeeze = std::min(1.0, room / width);
     cairo_translate(cr, 128, y);
     cairo_scale(cr, squeeze, 1);
@@ -107,7 +112,7 @@ Picture title() {
     setColour(cr, kOrange);
     cairo_fill(cr);
     setColour(cr, kCream);
-    lettering(cr, "de polderpixels", 172, 26);
+    lettering(cr, "de polderpixels", 172, 24);
     lettering(cr, "MMXXVI", 212, 30);
     return texture("zemrik.tga", canvas);
 }
@@ -116,13 +121,13 @@ Picture credit(const char* file, const char* role, const char* name1, const char
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kCream);
-    heading(cr, role, 80, 46);
+    heading(cr, role, 80, 44);
     setColour(cr, kDelft);
     if (name2 == nullptr) {
         lettering(cr, name1, 166, 36);
     } else {
-        lettering(cr, name1, 144, 34);
-        lettering(cr, name2, 198, 34);
+        lettering(cr, name1, 144, 31);
+        lettering(cr, name2, 198, 31);
     }
     return texture(file, canvas);
 }
@@ -131,10 +136,10 @@ Picture greetings() {
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kDelftLight);
-    heading(cr, "groeten", 52, 38);
+    heading(cr, "groeten", 40, 32);
     setColour(cr, kDelft);
     const char* names[5] = {"team hagelslag", "bitje & bytje", "de molenaars", "kaaskop crew", "jij!"};
-    for (int k = 0; k < 5; ++k) lettering(cr, names[k], 104 + k * 30, 24);
+    for (int k = 0; k < 5; ++k) lettering(cr, names[k], 86 + k * 34, 28);
     return texture("greets.tga", canvas);
 }
 
@@ -142,9 +147,9 @@ Picture farewell() {
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kCream);
-    heading(cr, "tot ziens!", 80, 44);
+    heading(cr, "tot ziens!", 80, 40);
     setColour(cr, kDelft);
-    lettering(cr, "en dank je wel", 150, 28);
+    lettering(cr, "en dank je wel", 150, 26);
     for (int k = 0; k < 3; ++k) {
         starPath(cr, 80 + k * 48, 200, 20, 9, 0);
         setColour(cr, k == 1 ? kOrange : kDelft);
