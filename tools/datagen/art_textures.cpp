@@ -12,10 +12,10 @@ constexpr std::uint32_t kDelftLight = 0xDCE6F5;
 constexpr std::uint32_t kOrange = 0xFF7A00;
 constexpr std::uint32_t kCream = 0xFDF0D5;
 
-// The boards are read from about two texels a screen pixel down to one, and seen from much further as they
-// come up; the filler takes the nearest texel with no filtering. So every mark on a card is at least six texels
-// wide, letters are heavy sans serifs thickened further, and nothing is a hairline: a thinner stroke falls
-// between sampled texels in one frame and onto one in the next, and the text sparkles as the camera moves.
+// The boards are read from about two texels a screen pixel down to one, and seen from four as they come up; the
+// filler takes the nearest texel with no filtering. So letters are bold sans serifs with their gaps opened, the
+// frame is one thick band, and nothing is a hairline: a thinner stroke falls between sampled texels in one frame
+// and onto one in the next, and the text sparkles as the camera moves.
 constexpr double kBorder = 14;                             // the card's frame, inside the board's orange bars
 constexpr double kNarrowestGap = 0.06, kWidestGap = 0.12;  // extra room between letters, in ems
 
