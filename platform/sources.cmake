@@ -15,5 +15,11 @@ set(ZEMRIK_PLATFORM_SOURCES
   platform/capture/imagefiles.cpp
   platform/desktop/music.cpp
   platform/desktop/options.cpp
-  platform/sdl/live.cpp)
+  platform/sdl/audio.cpp
+  platform/sdl/chatter.cpp
+  platform/sdl/layout.cpp
+  platform/sdl/live.cpp
+  platform/sdl/pacing.cpp
+  platform/sdl/testclock.cpp
+  platform/sdl/window.cpp)
 set(ZEMRIK_PROGRAM_SOURCES platform/desktop/main.cpp)

@@ -45,7 +45,14 @@ static int runCapture(const ProgramOptions& options) {
 }
 
 static int runLive(const ProgramOptions& options) {
-    LiveBackend backend(LiveSettings{options.window});
+    WindowSettings settings;
+    settings.window = options.window || options.windowWidth > 0;  // a size given is a window wanted
+    settings.size = {options.windowWidth, options.windowHeight};
+    settings.display = options.display;
+    settings.scale = options.scaleFilter == ScaleFilter::Sharp    ? ScaleMethod::Sharp
+                     : options.scaleFilter == ScaleFilter::Smooth ? ScaleMethod::Smooth
+                                                                  : kDefaultScaleMethod;
+    LiveBackend backend(settings);
     installDevices(backend.devices());
     char commandLine[] = "";
     const int status = WinMain(nullptr, nullptr, commandLine, 1);

@@ -1,26 +1,27 @@
-// The live back-end: an SDL2 window with keys, and the music on an SDL2 audio device, fed by libmpg123.
-// Without a usable audio device the music clock runs on silently in real time.
+// The live back-end: the show in an SDL2 window with keys, and the music on an SDL2 audio device.
+// Its parts: window.h (window, scaling, pacing, keys), audio.h (the music), layout.h and pacing.h (the
+// arithmetic behind them), chatter.h (third-party output kept off standard error).
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/devices.h"
+#include "platform/sdl/window.h"
 
-struct LiveSettings {
-    bool window = false;  // a resizable window even where the console asks for the full screen
-};
+// Sharp unless the user asks for smooth: the show's hard pixel edges stay crisp wherever a whole
+// multiple fits (1080p, 1440p, 4K, a default window), where smooth blurs them; below 2x (1366x768) the
+// two are the same.
+constexpr ScaleMethod kDefaultScaleMethod = ScaleMethod::Sharp;
 
 class LiveBackend {
 public:
-    explicit LiveBackend(const LiveSettings& settings);
+    explicit LiveBackend(const WindowSettings& settings);
     ~LiveBackend();
     Devices devices();
 
 private:
-    struct Console;
-    struct Audio;
-    struct System;
-    std::unique_ptr<Console> console_;
-    std::unique_ptr<Audio> audio_;
-    std::unique_ptr<System> system_;
+    struct State;
+    std::unique_ptr<State> state_;
 };

@@ -228,6 +228,35 @@ TEST(DataPack, IntroFramesDifferFromEachOther) {
     }
 }
 
+// What turns in the loop (the windmill's sails above all) has to stay in sight under the bouquet of overlay 1:
+// the pixels that change between consecutive cycle pictures lie where its matte lets the picture through.
+TEST(DataPack, IntroLoopMovesOutsideTheFirstOverlay) {
+    std::vector<Pcx> frames;
+    for (int i = 1; i <= 6; ++i)
+        frames.push_back(decodePcx(readAll(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))));
+    const Pcx matte = decodePcx(readAll(dataDir() / "voorjoua.pcx"));
+    for (const Pcx& f : frames) ASSERT_TRUE(f.ok && f.width == 640 && f.height == 360 && f.planes == 3);
+    ASSERT_TRUE(matte.ok && matte.width == 640 && matte.height == 360 - 146);
+    auto channel = [](const Pcx& p, int x, int y, int c) {
+        return static_cast<int>(p.pixels[(static_cast<std::size_t>(y) * 3 + c) * p.bytesPerLine + x]);
+    };
+    int moving = 0, hidden = 0;
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            bool moves = false;
+            for (int i = 0; i < 6 && !moves; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    moves |= std::abs(channel(frames[i], x, y, c) - channel(frames[(i + 1) % 6], x, y, c)) > 64;
+            }
+            if (!moves) continue;
+            ++moving;
+            hidden += y >= 146 && pixel(matte, x, y - 146) < 128;
+        }
+    }
+    EXPECT_GT(moving, 640 * 360 / 50) << "hardly anything moves in the loop";
+    EXPECT_LT(hidden, moving / 100) << hidden << " of " << moving << " moving pixels lie under the bouquet";
+}
+
 TEST(DataPack, MusicIs70SecondsOf44100HzStereoMp3) {
     const Bytes mp3 = readAll(dataDir() / "tune.mp3");
     ASSERT_GT(mp3.size(), 4u);
@@ -280,6 +309,51 @@ std::string run(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// The credits' textures are drawn for nearest-texel sampling at a distance: a mark (or a gap between marks)
+// narrower than the texels a screen pixel spans is hit in one frame and missed in the next. Thin marks are
+// found by an opening: what a w x h box cannot sweep inside the dark (or the light) texels is thinner than it.
+double thinShare(const Bytes& tga, int w, int h) {
+    std::vector<bool> dark(65536);
+    for (std::size_t i = 0; i < dark.size(); ++i) {
+        const std::uint8_t* p = &tga[18 + 3 * i];  // blue, green, red
+        dark[i] = p[2] * 299 + p[1] * 587 + p[0] * 114 < 128000;
+    }
+    // A box filter over the texture as it repeats: all of the box set (erode) or any of it (dilate).
+    auto sweep = [](const std::vector<bool>& in, int w, int h, bool all) {
+        std::vector<bool> out(in.size());
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                bool v = all;
+                for (int dy = -h / 2; dy <= h / 2; ++dy) {
+                    for (int dx = -w / 2; dx <= w / 2; ++dx) {
+                        const bool s = in[static_cast<std::size_t>(((y + dy) & 255) * 256 + ((x + dx) & 255))];
+                        v = all ? v && s : v || s;
+                    }
+                }
+                out[static_cast<std::size_t>(y * 256 + x)] = v;
+            }
+        }
+        return out;
+    };
+    int thin = 0;
+    for (bool ink : {true, false}) {
+        std::vector<bool> mask(dark.size());
+        for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = dark[i] == ink;
+        const std::vector<bool> opened = sweep(sweep(mask, w, h, true), w, h, false);
+        for (std::size_t i = 0; i < mask.size(); ++i) thin += mask[i] && !opened[i];
+    }
+    return thin / 65536.0;
+}
+
+TEST(DataPack, CreditTexturesHaveNoMarksThinnerThanTheFlightResolves) {
+    // Boards are read at one to two texels a pixel: no hairlines of under three texels.
+    for (const char* name : {"zemrik.tga", "code.tga", "music.tga", "gfx.tga", "greets.tga", "thanks.tga"}) {
+        EXPECT_LT(thinShare(readAll(dataDir() / name), 3, 3), 0.01) << name;
+    }
+    // Pillars are seen at five to ten texels a pixel across, half that down (the tile is stored squeezed).
+    EXPECT_LT(thinShare(readAll(dataDir() / "delft.tga"), 13, 7), 0.02);
 }
 
 TEST(DataPackReaders, ImageMagickReadsEveryPictureAtItsSize) {

@@ -55,4 +55,31 @@ TEST(Tune, LastsSeventySecondsAndAccentsEveryCue) {
     EXPECT_LT(rms(pcm, 69.8, 70.0), 100.0);
 }
 
+// The offset of one channel around a time: a mean over one second, Hann-weighted so that a bass note or a kick
+// cut off at the window's edge does not pass for an offset (a plain mean leaks about 1 / (pi f) of each of them).
+double offset(const std::vector<short>& pcm, std::size_t first, int channel) {
+    constexpr std::size_t kWindow = 44100;
+    constexpr double kTau = 6.283185307179586;
+    double sum = 0, weights = 0;
+    for (std::size_t k = 0; k < kWindow; ++k) {
+        const double w = 0.5 - 0.5 * std::cos(kTau * (static_cast<double>(k) + 0.5) / kWindow);
+        sum += w * pcm[2 * (first + k) + static_cast<std::size_t>(channel)];
+        weights += w;
+    }
+    return sum / weights / 32768.0;
+}
+
+TEST(Tune, StaysCentredFromStartToEnd) {
+    const std::vector<short> pcm = decodeTune();
+    const std::size_t frames = pcm.size() / 2;
+    ASSERT_GT(frames, 44100u);
+    for (std::size_t first = 0; first + 44100 <= frames; first += 44100 / 4) {
+        for (int channel : {0, 1}) {
+            // -60 dBFS: a thousandth of full scale.
+            EXPECT_LT(std::abs(offset(pcm, first, channel)), 0.001)
+                << "offset in channel " << channel << " over the second from " << first / 44100.0 << " s";
+        }
+    }
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ RgbImage introFrame(int index) {
     Canvas canvas(kViewWidth, kViewHeight);
     cairo_t* cr = canvas.cr();
     const double horizon = 236;
-    const double sunX = 420, sunY = 214;
+    const double sunX = 396, sunY = 214;
 
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
     cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.10, 0.08, 0.30);
@@ -113,8 +113,10 @@ RgbImage introFrame(int index) {
         cairo_fill(cr);
     }
 
-    // The windmill: tapering body, cap, gallery, door; its sails turn with the loop.
-    const double millX = 130, hubY = 112;
+    // The windmill: tapering body, cap, gallery, door; its sails turn with the loop. It stands right of the sun,
+    // clear of the bouquet (overlay 1 covers the lower left) and of the ribbon below, so the one thing that moves
+    // stays in sight through the first half of the intro.
+    const double millX = 508, hubY = 112;
     setColour(cr, 0x2A1633);
     cairo_move_to(cr, millX - 44, horizon + 8);
     cairo_line_to(cr, millX - 24, hubY + 10);
@@ -168,7 +170,7 @@ RgbImage introFrame(int index) {
     // Three birds gliding on the wind.
     cairo_set_line_width(cr, 2.2);
     setColour(cr, 0x2A1633);
-    const double birds[3][2] = {{520, 70}, {555, 92}, {490, 104}};
+    const double birds[3][2] = {{250, 58}, {286, 80}, {218, 92}};
     for (const auto& b : birds) {
         const double flap = 4 * std::sin(phase * 2 * kPi + b[0]);
         cairo_move_to(cr, b[0] - 12, b[1] - flap);

@@ -1,4 +1,6 @@
 // The credits' textures: 256x256 cards in Delft blue and orange, one per credit, and a tile for the pillars.
+#include <algorithm>
+
 #include "canvas.h"
 
 namespace datagen {
@@ -10,43 +12,70 @@ constexpr std::uint32_t kDelftLight = 0xDCE6F5;
 constexpr std::uint32_t kOrange = 0xFF7A00;
 constexpr std::uint32_t kCream = 0xFDF0D5;
 
-// Card background: cream with a Delft-blue double border and corner ornaments.
+// The boards are read from about two texels a screen pixel down to one, and seen from four as they come up; the
+// filler takes the nearest texel with no filtering. So letters are bold sans serifs with their gaps opened, the
+// frame is one thick band, and nothing is a hairline: a thinner stroke falls between sampled texels in one frame
+// and onto one in the next, and the text sparkles as the camera moves.
+constexpr double kBorder = 14;                             // the card's frame, inside the board's orange bars
+constexpr double kNarrowestGap = 0.06, kWidestGap = 0.12;  // extra room between letters, in ems
+
+// Card background: the ground colour in a thick Delft-blue frame.
 void card(cairo_t* cr, std::uint32_t ground) {
     setColour(cr, ground);
     cairo_paint(cr);
     setColour(cr, kDelft);
-    cairo_set_line_width(cr, 10);
-    cairo_rectangle(cr, 5, 5, 246, 246);
+    cairo_set_line_width(cr, 2 * kBorder);
+    cairo_rectangle(cr, 0, 0, 256, 256);
     cairo_stroke(cr);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, 16, 16, 224, 224);
-    cairo_stroke(cr);
-    for (int c = 0; c < 4; ++c) {
-        const double x = c % 2 == 0 ? 28 : 228, y = c / 2 == 0 ? 28 : 228;
-        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
-        cairo_fill(cr);
-        for (int k = 0; k < 4; ++k) {
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, k * kPi / 2 + kPi / 4);
-            cairo_move_to(cr, 0, 0);
-            cairo_curve_to(cr, 4, 6, 4, 10, 0, 14);
-            cairo_curve_to(cr, -4, 10, -4, 6, 0, 0);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        }
-    }
 }
 
-// The heading in orange with a dark outline, then the name(s) in Delft blue.
-void heading(cairo_t* cr, const char* text, double y, double size) {
+// One line of bold lettering centred on (128, y). The gaps between letters are opened as far as the line's room
+// allows (a gap thinner than a stroke flickers like a thin stroke); a line too long even with narrow gaps is
+// squeezed sideways.
+void lettering(cairo_t* cr, const char* text, double y, double size) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t whole;
+    cairo_text_extents(cr, text, &whole);
+    double advances = 0;
+    int gaps = -1;
+    for (const char* c = text; *c != 0; ++c, ++gaps) {
+        const char glyph[2] = {*c, 0};
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, glyph, &extents);
+        advances += extents.x_advance;
+    }
+    const double room = 256 - 2 * kBorder - 8;
+    const double spacing =
+        gaps > 0 ? std::clamp((room - advances) / gaps, size * kNarrowestGap, size * kWidestGap) : 0.0;
+    const double width = advances + spacing * std::max(gaps, 0);
+    const double squeeze = std::min(1.0, room / width);
+    cairo_translate(cr, 128, y);
+    cairo_scale(cr, squeeze, 1);
     cairo_new_path(cr);
-    centredTextPath(cr, text, 128, y, size, true, false);
-    cairo_set_line_width(cr, 5);
-    setColour(cr, kDelft);
-    cairo_stroke_preserve(cr);
-    setColour(cr, kOrange);
+    double x = -width / 2;
+    for (const char* c = text; *c != 0; ++c) {
+        const char glyph[2] = {*c, 0};
+        cairo_move_to(cr, x, -whole.height / 2 - whole.y_bearing);
+        cairo_text_path(cr, glyph);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, glyph, &extents);
+        x += extents.x_advance + spacing;
+    }
+    cairo_restore(cr);
     cairo_fill(cr);
+}
+
+// The heading: Delft-blue letters on an orange band across the top of the card.
+void heading(cairo_t* cr, const char* text, double bandHeight, double size) {
+    setColour(cr, kOrange);
+    cairo_rectangle(cr, kBorder, kBorder, 256 - 2 * kBorder, bandHeight);
+    cairo_fill(cr);
+    setColour(cr, kDelft);
+    cairo_rectangle(cr, kBorder, kBorder + bandHeight, 256 - 2 * kBorder, 8);
+    cairo_fill(cr);
+    lettering(cr, text, kBorder + bandHeight / 2, size);
 }
 
 Picture texture(const char* name, Canvas& canvas) {
@@ -66,31 +95,25 @@ Picture title() {
     cairo_set_source(cr, ground);
     cairo_paint(cr);
     cairo_pattern_destroy(ground);
-    // Rays behind the name.
-    for (int k = 0; k < 16; ++k) {
-        cairo_move_to(cr, 128, 120);
-        cairo_arc(cr, 128, 120, 200, k * kPi / 8, k * kPi / 8 + kPi / 16);
-        cairo_close_path(cr);
-    }
-    setColour(cr, 0xFFFFFF, 0.08);
-    cairo_fill(cr);
     setColour(cr, kCream);
-    cairo_set_line_width(cr, 6);
-    cairo_rectangle(cr, 6, 6, 244, 244);
+    cairo_set_line_width(cr, 2 * kBorder);
+    cairo_rectangle(cr, 0, 0, 256, 256);
     cairo_stroke(cr);
-    starPath(cr, 128, 58, 30, 12, 0);
+    starPath(cr, 128, 56, 32, 14, 0);
     setColour(cr, 0xFFD23F);
     cairo_fill(cr);
+    // The name in orange with a cream rim wide enough to survive the distance.
     cairo_new_path(cr);
-    centredTextPath(cr, "ZEMRIK", 128, 128, 50, true, true);
-    cairo_set_line_width(cr, 8);
+    centredTextPath(cr, "ZEMRIK", 128, 122, 52, true, false);
+    cairo_set_line_width(cr, 12);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColour(cr, kCream);
     cairo_stroke_preserve(cr);
     setColour(cr, kOrange);
     cairo_fill(cr);
     setColour(cr, kCream);
-    centredText(cr, "de polderpixels", 128, 182, 20, false, true);
-    centredText(cr, "mmxxvi", 128, 212, 16, false, true);
+    lettering(cr, "de polderpixels", 172, 24);
+    lettering(cr, "MMXXVI", 212, 30);
     return texture("zemrik.tga", canvas);
 }
 
@@ -98,12 +121,14 @@ Picture credit(const char* file, const char* role, const char* name1, const char
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kCream);
-    heading(cr, role, 78, 40);
+    heading(cr, role, 80, 44);
     setColour(cr, kDelft);
-    cairo_rectangle(cr, 48, 110, 160, 3);
-    cairo_fill(cr);
-    centredText(cr, name1, 128, 148, 26, true, true);
-    if (name2 != nullptr) centredText(cr, name2, 128, 188, 26, true, true);
+    if (name2 == nullptr) {
+        lettering(cr, name1, 166, 36);
+    } else {
+        lettering(cr, name1, 144, 31);
+        lettering(cr, name2, 198, 31);
+    }
     return texture(file, canvas);
 }
 
@@ -111,10 +136,10 @@ Picture greetings() {
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kDelftLight);
-    heading(cr, "groeten", 52, 34);
+    heading(cr, "groeten", 40, 32);
     setColour(cr, kDelft);
     const char* names[5] = {"team hagelslag", "bitje & bytje", "de molenaars", "kaaskop crew", "jij!"};
-    for (int k = 0; k < 5; ++k) centredText(cr, names[k], 128, 98 + k * 29, 19, k == 4, true);
+    for (int k = 0; k < 5; ++k) lettering(cr, names[k], 86 + k * 34, 28);
     return texture("greets.tga", canvas);
 }
 
@@ -122,58 +147,45 @@ Picture farewell() {
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
     card(cr, kCream);
-    heading(cr, "tot ziens!", 96, 38);
+    heading(cr, "tot ziens!", 80, 40);
     setColour(cr, kDelft);
-    centredText(cr, "en dank je wel", 128, 146, 20, false, true);
+    lettering(cr, "en dank je wel", 150, 26);
     for (int k = 0; k < 3; ++k) {
-        starPath(cr, 88 + k * 40, 192, 12, 5, 0);
+        starPath(cr, 80 + k * 48, 200, 20, 9, 0);
         setColour(cr, k == 1 ? kOrange : kDelft);
         cairo_fill(cr);
     }
     return texture("thanks.tga", canvas);
 }
 
-// A Delft tile: white glaze, a blue windmill in a medallion and corner flourishes; repeats seamlessly.
+// A Delft tile: white glaze, a blue windmill in a medallion and corner flowers; repeats seamlessly. The pillars
+// show a tile some five to ten texels a screen pixel across, so it is drawn in a few broad shapes: a thin line
+// or a slender petal would come and go from frame to frame.
 // One square tile drawn on a 256x256 canvas (the caller may scale it).
 void drawTile(cairo_t* cr) {
     setColour(cr, kDelft);
-    cairo_set_line_width(cr, 4);
-    cairo_arc(cr, 128, 128, 84, 0, 2 * kPi);
+    cairo_set_line_width(cr, 24);
+    cairo_arc(cr, 128, 128, 96, 0, 2 * kPi);
     cairo_stroke(cr);
-    cairo_set_line_width(cr, 1.5);
-    cairo_arc(cr, 128, 128, 74, 0, 2 * kPi);
-    cairo_stroke(cr);
-    // The windmill.
-    cairo_move_to(cr, 112, 180);
-    cairo_line_to(cr, 120, 112);
-    cairo_line_to(cr, 136, 112);
-    cairo_line_to(cr, 144, 180);
+    // The windmill: a solid tower with four broad sails.
+    cairo_move_to(cr, 102, 196);
+    cairo_line_to(cr, 114, 112);
+    cairo_line_to(cr, 142, 112);
+    cairo_line_to(cr, 154, 196);
     cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_set_line_width(cr, 5);
+    cairo_set_line_width(cr, 24);
     for (int s = 0; s < 4; ++s) {
         const double a = 0.4 + s * kPi / 2;
-        cairo_move_to(cr, 128, 110);
-        cairo_line_to(cr, 128 + 56 * std::cos(a), 110 + 56 * std::sin(a));
+        cairo_move_to(cr, 128, 104);
+        cairo_line_to(cr, 128 + 60 * std::cos(a), 104 + 60 * std::sin(a));
     }
     cairo_stroke(cr);
-    cairo_move_to(cr, 70, 182);
-    cairo_curve_to(cr, 100, 172, 156, 172, 186, 182);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    // Corner quarter-flowers: together with the neighbouring tiles they make whole flowers.
+    // Corner quarter-discs: together with the neighbouring tiles they make whole flowers.
     for (int c = 0; c < 4; ++c) {
         const double x = c % 2 == 0 ? 0 : 256, y = c / 2 == 0 ? 0 : 256;
-        for (int k = 0; k < 8; ++k) {
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, k * kPi / 4);
-            cairo_move_to(cr, 0, 0);
-            cairo_curve_to(cr, 10, 12, 10, 26, 0, 34);
-            cairo_curve_to(cr, -10, 26, -10, 12, 0, 0);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        }
+        cairo_arc(cr, x, y, 30, 0, 2 * kPi);
+        cairo_fill(cr);
     }
 }
 

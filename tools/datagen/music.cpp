@@ -218,8 +218,11 @@ void renderNote(Mix& mix, const Note& note, std::uint32_t seed) {
                 const double s = step * vibrato;
                 phase += s;
                 if (phase >= 1.0) phase -= 1.0;
-                double pulse = (phase < 0.3 ? 1.0 : -1.0) + polyBlep(phase, s);
-                double shifted = phase + 0.7;
+                // A 30 % pulse sits 0.4 below zero on average; centring it keeps the lead from pushing the whole
+                // mix off-centre for as long as it plays.
+                constexpr double kDuty = 0.3;
+                double pulse = (phase < kDuty ? 1.0 : -1.0) - (2.0 * kDuty - 1.0) + polyBlep(phase, s);
+                double shifted = phase + 1.0 - kDuty;
                 if (shifted >= 1.0) shifted -= 1.0;
                 pulse -= polyBlep(shifted, s);
                 const float env = static_cast<float>(
@@ -561,6 +564,18 @@ void applyReverb(Mix& mix) {
     }
 }
 
+// A one-pole high-pass at 5 Hz: what no voice should have but every sum of decaying sines leaves, the kick's
+// first half-wave above all. Well below the kick's 44 Hz, so nothing audible goes with it.
+void blockDc(std::vector<float>& channel) {
+    const double pole = std::exp(-kTau * 5.0 / kRate);
+    double previous = 0.0, out = 0.0;
+    for (float& sample : channel) {
+        out = sample - previous + pole * out;
+        previous = sample;
+        sample = static_cast<float>(out);
+    }
+}
+
 }  // namespace
 
 Bytes makeTune() {
@@ -575,15 +590,20 @@ Bytes makeTune() {
     applyEcho(mix);
     applyReverb(mix);
 
-    // Fade the last second to silence, then a gentle soft clip into 16 bits.
+    // Fade the last second to silence and clip gently; the clip bends the kick's lopsided swing into a little
+    // offset of its own, so the DC blocker comes after it, last before 16 bits.
     std::vector<short> pcm(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const float fade = t > kLength - 1.5 ? static_cast<float>((kLength - t) / 1.5) : 1.0f;
-        for (int c = 0; c < 2; ++c) {
-            float x = (c == 0 ? mix.left[i] : mix.right[i]) * 0.7f * fade;
-            x = x / (1.0f + std::abs(x) * 0.35f);
-            pcm[2 * i + c] = static_cast<short>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32000.0f));
+    for (int c = 0; c < 2; ++c) {
+        std::vector<float>& channel = c == 0 ? mix.left : mix.right;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const float fade = t > kLength - 1.5 ? static_cast<float>((kLength - t) / 1.5) : 1.0f;
+            const float x = channel[i] * 0.7f * fade;
+            channel[i] = x / (1.0f + std::abs(x) * 0.35f);
+        }
+        blockDc(channel);
+        for (std::size_t i = 0; i < frames; ++i) {
+            pcm[2 * i + c] = static_cast<short>(std::lround(std::clamp(channel[i], -1.0f, 1.0f) * 32000.0f));
         }
     }
 
