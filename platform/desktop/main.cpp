@@ -108,6 +108,14 @@ static std::string seconds(double value) {
     return text;
 }
 
+// A range that starts after the show's last frame would render the whole show for nothing.
+static bool rangeInShow(const ProgramOptions& options) {
+    const long frames = expectedShowFrames(options.fps);
+    if (options.writeNoFrames || frames <= 0 || options.firstFrame <= frames) return true;
+    std::fprintf(stderr, "zemrik: %s\n", pastTheEnd(options, frames).c_str());
+    return false;
+}
+
 // The exit status of a run ended by a signal, as a shell reports it.
 static int signalStatus() {
     return 128 + static_cast<int>(stopSignal);
@@ -149,7 +157,7 @@ static int runCapture(const ProgramOptions& options) {
                      ec ? ": " : "", ec ? ec.message().c_str() : "");
         return 1;
     }
-    if (!clearOldFrames(options)) return 1;
+    if (!rangeInShow(options) || !clearOldFrames(options)) return 1;
     catchStopSignals();
     Progress progress(progressSettings(options));
     CaptureSettings settings;
@@ -207,6 +215,7 @@ static int runVideo(const ProgramOptions& options) {
         std::fprintf(stderr, "zemrik: %s: unknown video type: use .mp4, .mkv or .webm\n", options.videoFile.c_str());
         return 1;
     }
+    if (!rangeInShow(options)) return 1;
     std::error_code ec;
     if (fs::exists(options.videoFile, ec) && !options.force) {
         std::fprintf(stderr, "zemrik: %s already exists; --force replaces it\n", options.videoFile.c_str());
