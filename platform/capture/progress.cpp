@@ -13,6 +13,10 @@ double Progress::elapsed() const {
 void Progress::frameDone(long frame) {
     if (settings_.quiet) return;
     const auto now = std::chrono::steady_clock::now();
+    if (frame <= 1) {
+        firstFrame_ = lastShown_ = now;
+        return;
+    }
     const long tenSeconds = frame / (10L * settings_.fps);
     if (settings_.terminal) {
         if (now - lastShown_ < std::chrono::milliseconds(250)) return;
@@ -21,8 +25,8 @@ void Progress::frameDone(long frame) {
     }
     lastShown_ = now;
     lastTenSeconds_ = tenSeconds;
-    const double seconds = elapsed();
-    const double rate = seconds > 0 ? static_cast<double>(frame) / seconds : 0.0;
+    const double seconds = std::chrono::duration<double>(now - firstFrame_).count();
+    const double rate = seconds > 0 ? static_cast<double>(frame - 1) / seconds : 0.0;
     const double music = static_cast<double>(frame) / settings_.fps;
     char text[160];
     if (settings_.expectedFrames > 0 && frame <= settings_.expectedFrames) {

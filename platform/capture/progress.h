@@ -30,6 +30,7 @@ public:
 private:
     ProgressSettings settings_;
     std::chrono::steady_clock::time_point start_, lastShown_;
+    std::chrono::steady_clock::time_point firstFrame_;  // the rate counts from here, not from start-up
     long lastTenSeconds_ = 0;
     bool lineOpen_ = false;
 };

@@ -15,6 +15,8 @@ extern "C" {
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <vector>
 
 #include "base/pendingfile.h"
 
@@ -82,6 +84,7 @@ struct VideoWriter::State {
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
+    std::vector<std::uint32_t> lastPixels;  // the frame the picture holds now
     std::int64_t videoPts = 0, audioPts = 0;
     bool headerWritten = false;
     long long bytes = 0;
@@ -286,11 +289,16 @@ bool VideoWriter::open(const VideoSettings& settings, std::string& error) {
 
 bool VideoWriter::addFrame(const std::uint32_t* pixels, std::string& error) {
     State& s = *state_;
-    // The encoder may still hold the previous frame's buffer.
+    // The encoder may still hold the previous frame's buffer; a copy keeps its picture.
     if (av_frame_make_writable(s.picture) < 0) return error = s.fail("out of memory"), false;
-    const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
-    const int stride[1] = {s.settings.width * 4};
-    sws_scale(s.scaler, source, stride, 0, s.settings.height, s.picture->data, s.picture->linesize);
+    // Most of the show holds each picture for several frames: an equal frame needs no conversion.
+    const std::size_t count = static_cast<std::size_t>(s.settings.width) * static_cast<std::size_t>(s.settings.height);
+    if (s.lastPixels.size() != count || std::memcmp(s.lastPixels.data(), pixels, count * 4) != 0) {
+        const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
+        const int stride[1] = {s.settings.width * 4};
+        sws_scale(s.scaler, source, stride, 0, s.settings.height, s.picture->data, s.picture->linesize);
+        s.lastPixels.assign(pixels, pixels + count);
+    }
     s.picture->pts = s.videoPts++;
     return s.encode(s.videoCodec, s.videoStream, s.picture, error);
 }

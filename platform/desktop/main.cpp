@@ -200,8 +200,8 @@ static int runCapture(const ProgramOptions& options) {
                        options.captureFolder);
         return signalStatus();
     }
-    progress.summary("wrote " + (written == 1 ? std::string("1 frame") : std::to_string(written) + " frames") +
-                     " and audio.wav, " + seconds(music) + ", " + megabytes(backend.bytesWritten()) + ", to " +
+    progress.summary("wrote " + (written == 1 ? std::string("1 frame") : std::to_string(written) + " frames") + " (" +
+                     megabytes(backend.bytesWritten()) + ") and audio.wav, " + seconds(music) + ", to " +
                      options.captureFolder + " in " + seconds(progress.elapsed()));
     return 0;
 }

@@ -117,8 +117,8 @@ TEST_F(OutputRun, SummaryNamesWhatWasWritten) {
     provideData();
     const RunResult capture = run("--capture out --fps 10 --frames 12:14");
     EXPECT_EQ(capture.status, 0) << capture.err;
-    EXPECT_NE(capture.err.find("zemrik: wrote 3 frames and audio.wav, 65.5 s, "), std::string::npos) << capture.err;
-    EXPECT_NE(capture.err.find(", to out in "), std::string::npos) << capture.err;
+    EXPECT_NE(capture.err.find("zemrik: wrote 3 frames ("), std::string::npos) << capture.err;
+    EXPECT_NE(capture.err.find(" MB) and audio.wav, 65.5 s, to out in "), std::string::npos) << capture.err;
     const RunResult video = run("--video clip.mp4 --fps 10 --frames 12:14");
     EXPECT_EQ(video.status, 0) << video.err;
     EXPECT_NE(video.err.find("zemrik: wrote clip.mp4: frames 12 to 14, 0.3 s with music, H.264 1280x960 + AAC, "),
