@@ -136,8 +136,8 @@ struct VideoWriter::State {
             av_dict_set(&options, "crf", "18", 0);
             av_dict_set(&options, "x264-params", "cabac=1:bframes=2:b-adapt=0", 0);
         } else {
-            // VP9 in constant quality, at libvpx's fastest settings that still look clean.
-            av_dict_set(&options, "crf", "24", 0);
+            // VP9 in constant quality at libvpx's fastest settings; slower than H.264 here even so.
+            av_dict_set(&options, "crf", "28", 0);
             av_dict_set(&options, "b", "0", 0);
             av_dict_set(&options, "deadline", "realtime", 0);
             av_dict_set(&options, "cpu-used", "8", 0);

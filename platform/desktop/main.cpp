@@ -200,6 +200,11 @@ static int runCapture(const ProgramOptions& options) {
                        options.captureFolder);
         return signalStatus();
     }
+    if (!settings.writeFrames) {
+        progress.summary("wrote audio.wav, " + seconds(music) + ", and no frame (--frames none) to " +
+                         options.captureFolder + " in " + seconds(progress.elapsed()));
+        return 0;
+    }
     progress.summary("wrote " + (written == 1 ? std::string("1 frame") : std::to_string(written) + " frames") + " (" +
                      megabytes(backend.bytesWritten()) + ") and audio.wav, " + seconds(music) + ", to " +
                      options.captureFolder + " in " + seconds(progress.elapsed()));
