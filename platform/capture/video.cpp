@@ -181,7 +181,12 @@ struct VideoWriter::State {
         audioCodec->time_base = AVRational{1, audioCodec->sample_rate};
         if (container->audio != AV_CODEC_ID_FLAC) audioCodec->bit_rate = 192000;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        const int opened = avcodec_open2(audioCodec, codec, nullptr);
+        AVDictionary* options = nullptr;
+        // FFmpeg's AAC encoder searches less with the "fast" coder: a third of the time, and at 192 kbit/s
+        // no audible difference.
+        if (container->audio == AV_CODEC_ID_AAC) av_dict_set(&options, "aac_coder", "fast", 0);
+        const int opened = avcodec_open2(audioCodec, codec, &options);
+        av_dict_free(&options);
         if (opened < 0)
             return error = fail(std::string("cannot start the ") + codec->name + " encoder: " + libraryError(opened)),
                    false;
