@@ -1,3 +1,4 @@
-# Sources of base/: what every layer uses (the view and clock types, load status, data-file paths).
+# Sources of base/: what every layer uses (the view and clock types, load status, data-file paths, files written whole or not at all).
 list(APPEND ZEMRIK_CORE_SOURCES
-  base/datafiles.cpp)
+  base/datafiles.cpp
+  base/pendingfile.cpp)

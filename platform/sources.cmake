@@ -13,6 +13,9 @@ set(ZEMRIK_PLATFORM_API_SOURCES
 set(ZEMRIK_PLATFORM_SOURCES
   platform/capture/capture.cpp
   platform/capture/imagefiles.cpp
+  platform/capture/pngframes.cpp
+  platform/capture/progress.cpp
+  platform/capture/video.cpp
   platform/desktop/music.cpp
   platform/desktop/options.cpp
   platform/sdl/audio.cpp

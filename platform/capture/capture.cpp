@@ -1,31 +1,40 @@
-// Offline rendering: the console writes PNG frames and advances the music clock; the audio writes WAV.
+// Offline rendering: the console hands frames to the PNG writer or the video and advances the music
+// clock; the audio goes to WAV, or into the video frame by frame.
 #include "platform/capture/capture.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/capture/imagefiles.h"
+#include "platform/capture/pngframes.h"
+#include "platform/capture/progress.h"
+#include "platform/capture/video.h"
 #include "platform/desktop/music.h"
 #include "platform/ptc.h"
 
-// The shared synthetic clock: after n console updates the music has played n * 176400 / fps bytes,
-// rounded down to whole stereo frames, so fractional frames carry over exactly from one frame to the next.
+// Stereo frames of music played after n console updates: n * 44100 / fps rounded down, so fractional
+// frames carry over exactly from one frame to the next.
+static std::int64_t musicFramesAfter(std::int64_t updates, int fps) {
+    return updates * kSampleRate / fps;
+}
+
+// The shared synthetic clock: after n console updates the music has played musicFramesAfter(n) frames.
 struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     CaptureSettings settings;
     std::vector<std::uint32_t> shown;  // the console's copy of the surface
     int width = 0, height = 0;
-    bool consoleOpen = false;
     long updates = 0;
-    bool failed = false;
+    std::optional<PngFrameWriter> pngs;
+    std::vector<std::int16_t> slice;  // one frame's music, for the video
 
     std::vector<std::int16_t> track;
     bool streamPlaying = false;
     long playStartUpdates = 0;
     std::int64_t stoppedAtFrame = -1;
     Fade fade;
-    bool wavWritten = false;
 
     explicit State(const CaptureSettings& s) : settings(s) {}
 
@@ -35,43 +44,55 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
         return settings.folder + "/" + name;
     }
 
-    // Stereo frames of music played after `updates` console updates.
-    std::int64_t musicFrames() const {
+    // Stereo frames of music played after `n` console updates.
+    std::int64_t musicFramesAt(long n) const {
         if (!streamPlaying) return 0;
-        if (stoppedAtFrame >= 0) return stoppedAtFrame;
-        const std::int64_t n = updates - playStartUpdates;
-        return n * kSampleRate / settings.fps;
+        return musicFramesAfter(n - playStartUpdates, settings.fps);
     }
+    std::int64_t musicFrames() const { return stoppedAtFrame >= 0 ? stoppedAtFrame : musicFramesAt(updates); }
 
     // ConsoleDevice
     void open(const std::string&, bool, int w, int h) override {
         width = w;
         height = h;
         shown.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-        consoleOpen = true;
+        if (!settings.video && settings.writeFrames) pngs.emplace(settings.encodeThreads, w, h);
     }
-    // Whether the update that makes `frame` frames shown writes a file.
+    // Whether the update that makes `frame` frames shown writes it.
     bool writesFrame(long frame) const {
         return settings.writeFrames && frame >= settings.firstFrame &&
                (settings.lastFrame < 0 || frame <= settings.lastFrame);
     }
 
-    // Only the frames that become files are kept: timing a whole render must not time a copy nobody reads.
+    // Only the frames that are written are copied: timing a whole render must not time a copy nobody reads.
     void copy(const std::uint32_t* pixels) override {
         if (writesFrame(updates + 1)) std::memcpy(shown.data(), pixels, shown.size() * 4);
     }
     void update() override {
+        if (settings.stopSignal && *settings.stopSignal) throw CaptureStop{CaptureStop::Interrupted, ""};
         ++updates;
-        if (!writesFrame(updates)) return;
-        std::string error;
-        if (!writePng(framePath(updates), shown.data(), width, height, error)) {
-            failed = true;
-            throw DynamicError(error);
+        if (writesFrame(updates)) {
+            std::string error;
+            if (!writeFrame(error)) throw CaptureStop{CaptureStop::Failed, error};
         }
+        if (settings.progress) settings.progress->frameDone(updates);
+        // Nothing after the last frame of a video's range would be kept: the run is over.
+        if (settings.video && settings.lastFrame > 0 && updates >= settings.lastFrame)
+            throw CaptureStop{CaptureStop::RangeDone, ""};
+    }
+    bool writeFrame(std::string& error) {
+        if (pngs) return pngs->add(framePath(updates), shown.data(), error);
+        if (!settings.video->addFrame(shown.data(), error)) return false;
+        // The music this frame is shown over. A slide can only begin at or after its end, so this
+        // stretch is final now: it is exactly the stretch audio.wav holds for the same frame.
+        const std::int64_t from = musicFramesAt(updates - 1), to = musicFramesAt(updates);
+        slice.resize(static_cast<std::size_t>(to - from) * 2);
+        renderMusic(track, fade, from, slice.data(), static_cast<std::size_t>(to - from));
+        return settings.video->addAudio(slice.data(), static_cast<std::size_t>(to - from), error);
     }
     bool keyWaiting() override { return false; }
     int readKey() override { return 0; }
-    void close() override { consoleOpen = false; }
+    void close() override {}
 
     // AudioDevice
     bool init() override { return true; }
@@ -94,18 +115,7 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     void stop() override {
         if (streamPlaying && stoppedAtFrame < 0) stoppedAtFrame = musicFrames();
     }
-    void free() override {
-        stop();
-        if (!streamPlaying || wavWritten) return;
-        wavWritten = true;
-        std::vector<std::int16_t> heard(static_cast<std::size_t>(stoppedAtFrame) * 2);
-        renderMusic(track, fade, 0, heard.data(), static_cast<std::size_t>(stoppedAtFrame));
-        std::string error;
-        if (!writeWav(settings.folder + "/audio.wav", heard, error)) {
-            failed = true;
-            std::fprintf(stderr, "zemrik: %s\n", error.c_str());
-        }
-    }
+    void free() override { stop(); }
 
     // SystemDevice: the message text has already gone to standard error; there is nobody to click.
     void messageBox(const std::string&, const std::string&) override {}
@@ -121,10 +131,36 @@ Devices CaptureBackend::devices() {
     return {s, s, s};
 }
 
-bool CaptureBackend::failed() const {
-    return state_->failed;
+bool CaptureBackend::finishFrames(std::string& error) {
+    return !state_->pngs || state_->pngs->finish(error);
+}
+
+bool CaptureBackend::writeAudio(std::string& error) {
+    State& s = *state_;
+    const std::int64_t frames = s.musicFrames();
+    std::vector<std::int16_t> heard(static_cast<std::size_t>(frames) * 2);
+    renderMusic(s.track, s.fade, 0, heard.data(), static_cast<std::size_t>(frames));
+    return writeWav(s.settings.folder + "/audio.wav", heard.data(), heard.size(), error);
 }
 
 long CaptureBackend::framesShown() const {
     return state_->updates;
+}
+
+long CaptureBackend::framesWritten() const {
+    return state_->pngs ? state_->pngs->written() : 0;
+}
+
+long long CaptureBackend::bytesWritten() const {
+    return state_->pngs ? state_->pngs->bytesWritten() : 0;
+}
+
+long showFrames(double fadeOutStart, int fps) {
+    // The timeline enters the fade-out row after the first update whose clock reaches fadeOutStart; the
+    // next frame starts the slide at that position, and the run ends with the first update past its end.
+    long n = 0;
+    while (static_cast<double>(musicFramesAfter(n, fps) * kBytesPerFrame) / 176400.0 < fadeOutStart) ++n;
+    const std::int64_t end = musicFramesAfter(n, fps) + kFadeFrames;
+    while (musicFramesAfter(n, fps) < end) ++n;
+    return n;
 }

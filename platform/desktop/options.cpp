@@ -146,7 +146,7 @@ const char* usageText() {
            "  --frames a:b      write only frames a to b (from 1; a: or :b leave one end open);\n"
            "                    'none' writes no file, for timing the whole render\n"
            "  --quiet           no progress line and no summary\n"
-           "  --force           replace the frames a capture folder already holds\n"
+           "  --force           replace the frames a capture folder already holds, or an existing video\n"
            "  --check [DIR]     check a data folder without playing, listing every problem\n"
            "  --help            this text\n"
            "  --version         the program's version\n"

@@ -1,90 +1,25 @@
 // The whole program run offline: the capture back-end's frames and audio follow the music clock and
 // come out byte-identical on every run; start-up failures give their message and status 1.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "platform/capture/offline_run.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
+using offline::hashFile;
+using offline::hashFolder;
+using offline::readText;
+using offline::RunResult;
+namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// FNV-1a, 64 bits: enough to tell two captures apart.
-std::uint64_t hashFile(const fs::path& path) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : readText(path)) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-std::map<std::string, std::uint64_t> hashFolder(const fs::path& dir) {
-    std::map<std::string, std::uint64_t> hashes;
-    for (const auto& entry : fs::directory_iterator(dir))
-        hashes[entry.path().filename().string()] = hashFile(entry.path());
-    return hashes;
-}
-
-class CaptureRun : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("zemrik-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The generated data pack when it has been built, else the test tune alone; with testTune the
-    // pack's other files go with the test tune.
-    void provideData(bool testTune = false) {
-        const fs::path pack = ZEMRIK_DATA_DIR;
-        const fs::path tune = fs::path(ZEMRIK_FIXTURES_DIR) / "audio/tone-44100-stereo.mp3";
-        if (!fs::exists(pack / "tune.mp3")) {
-            fs::create_directories(dir / "data");
-            fs::copy_file(tune, dir / "data/tune.mp3");
-        } else if (!testTune) {
-            fs::create_directory_symlink(pack, dir / "data");
-        } else {
-            fs::create_directories(dir / "data");
-            for (const auto& entry : fs::directory_iterator(pack)) {
-                const std::string name = entry.path().filename().string();
-                if (name != "tune.mp3") fs::create_symlink(entry.path(), dir / "data" / name);
-            }
-            fs::copy_file(tune, dir / "data/tune.mp3");
-        }
-    }
-
-    RunResult run(const std::string& args, const std::string& env = "") {
-        const std::string command = "cd '" + dir.string() + "' && " + env + " '" + ZEMRIK_BINARY + "' " + args +
-                                    " >stdout.txt 2>stderr.txt </dev/null";
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readText(dir / "stdout.txt");
-        result.err = readText(dir / "stderr.txt");
-        return result;
-    }
-};
+using CaptureRun = offline::OfflineRun;
 
 // At 10 frames per second frame k is drawn with music time (k - 1) / 10. The advance after frame 640
 // sees 64.0 s and enters the fade-out row; frame 641 starts the slide at 64.0 s; the slide is heard to
