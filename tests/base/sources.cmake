@@ -1,3 +1,4 @@
 # Test sources of tests/base/.
 list(APPEND ZEMRIK_TEST_SOURCES
-  base/datafiles_test.cpp)
+  base/datafiles_test.cpp
+  base/printable_test.cpp)
