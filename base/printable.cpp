@@ -115,10 +115,11 @@ bool isPrintable(std::string_view text) {
     return printable(text) == text;
 }
 
-std::string quoted(std::string_view name) {
+std::string quotedName(std::string_view name) {
     std::string out = "\"";
-    appendEscaped(out, name, true);
+    appendEscaped(out, name.substr(0, kMaxQuotedBytes), true);
     out += '"';
+    if (name.size() > kMaxQuotedBytes) out += "... (" + std::to_string(name.size()) + " bytes)";
     return out;
 }
 

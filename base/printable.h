@@ -3,6 +3,7 @@
 // the cursor, recolour the terminal, reorder a line nor break it in two.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,10 @@ bool isPrintable(std::string_view text);
 
 // A name taken from a file, as it appears inside a message: between double quotes, with backslashes
 // and double quotes escaped as \\ and \" and everything else as printable() does, so where the name
-// ends is never in doubt: quoted("del\xC6t.tga") is "del\xc6t.tga" with the quotes.
-std::string quoted(std::string_view name);
+// ends is never in doubt: quotedName("del\xC6t.tga") is "del\xc6t.tga" with the quotes. A name longer
+// than kMaxQuotedBytes shows its start, then `... (N bytes)` after the closing quote.
+constexpr std::size_t kMaxQuotedBytes = 200;
+std::string quotedName(std::string_view name);
 
 // Writes "zemrik: <printable(what)>" and a line break to standard error in one write. The one voice
 // of the program for everything it tells the user.

@@ -621,7 +621,7 @@ LoadStatus loadWorldFromBytes(const std::uint8_t* data, std::size_t size, const 
             const std::int32_t corners[3] = {face.a, face.b, face.c};
             for (const std::int32_t vertex : corners) {
                 if (vertex >= 0 && static_cast<std::uint32_t>(vertex) < object.vertexCount) continue;
-                return failed("face list of object " + quoted(object.name) + ": face " + std::to_string(f) +
+                return failed("face list of object " + quotedName(object.name) + ": face " + std::to_string(f) +
                               " uses vertex " + std::to_string(vertex) + " but the object has " +
                               std::to_string(object.vertexCount) + " vertices");
             }
@@ -656,7 +656,7 @@ LoadStatus checkRenderable(const World& world, const std::string& fileName) {
     if (world.frameCount == 0) return missing("keyframer segment end is 0");
     for (std::uint32_t i = 0; i < world.objectCount; ++i) {
         if (world.objectTracks[i].positionCount == 0) {
-            return missing("object " + quoted(world.objects[i]->name) + " has no position track");
+            return missing("object " + quotedName(world.objects[i]->name) + " has no position track");
         }
     }
     return LoadStatus::success();

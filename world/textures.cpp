@@ -55,11 +55,11 @@ static LoadStatus textureFailure(std::size_t nameIndex, const std::string& probl
     for (const World* world : worldList) {
         for (const Material& material : world->materials) {
             if (!material.hasTexture || material.textureName != name) continue;
-            return LoadStatus::failure(printable(world->fileName) + ": material " + quoted(material.name) +
-                                       " names texture " + quoted(name) + ", which " + problem);
+            return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
+                                       " names texture " + quotedName(name) + ", which " + problem);
         }
     }
-    return LoadStatus::failure("texture " + quoted(name) + ", which " + problem);
+    return LoadStatus::failure("texture " + quotedName(name) + ", which " + problem);
 }
 
 // Texture names are plain file names; one that climbs out of the folder ("..\\..\\secret") is refused.
@@ -108,8 +108,8 @@ LoadStatus loadTextures(const std::string& folder) {
     for (const World* world : worldList) {
         for (const Material& material : world->materials) {
             if (material.hasTexture && findName(material.textureName) == nameTable.size()) {
-                return LoadStatus::failure(printable(world->fileName) + ": material " + quoted(material.name) +
-                                           " names texture " + quoted(material.textureName) +
+                return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
+                                           " names texture " + quotedName(material.textureName) +
                                            ", which was not collected before loading");
             }
         }

@@ -69,13 +69,16 @@ TEST(Printable, EveryByteValueAloneIsShownSafely) {
     }
 }
 
-TEST(Quoted, MarksWhereTheNameEnds) {
-    EXPECT_EQ(quoted("del\xC6t.tga"), "\"del\\xc6t.tga\"");
-    EXPECT_EQ(quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(quoted("\x1B[2J"), "\"\\e[2J\"");
-    EXPECT_EQ(quoted(""), "\"\"");
+TEST(QuotedName, MarksWhereTheNameEnds) {
+    EXPECT_EQ(quotedName("del\xC6t.tga"), "\"del\\xc6t.tga\"");
+    EXPECT_EQ(quotedName("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(quotedName("\x1B[2J"), "\"\\e[2J\"");
+    EXPECT_EQ(quotedName(""), "\"\"");
+    // A name as long as its chunk cannot flood the terminal.
+    const std::string longName(100000, 'x');
+    EXPECT_EQ(quotedName(longName), "\"" + std::string(kMaxQuotedBytes, 'x') + "\"... (100000 bytes)");
     // A quoted name stays as it is when the whole message is escaped again on its way out.
-    const std::string message = "data/creds.3ds: material " + quoted("pil\x1Blar") + " names texture";
+    const std::string message = "data/creds.3ds: material " + quotedName("pil\x1Blar") + " names texture";
     EXPECT_EQ(printable(message), message);
 }
 
