@@ -1,13 +1,17 @@
 // Finding and reading the program's data files.
 #include "base/datafiles.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "base/printable.h"
 
 namespace fs = std::filesystem;
 
@@ -63,31 +67,48 @@ std::string dataPath(std::string_view name) {
     return (base / native).lexically_normal().string();
 }
 
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileProblem& problem,
                    std::size_t maxBytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = path + ": cannot open: " + std::strerror(errno);
+    problem = {};
+    // Non-blocking, so a FIFO named by a data file cannot stall start-up before fstat refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem.reason = std::strerror(errno);
         return false;
     }
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || !fs::is_regular_file(path, ec)) {
-        std::fclose(file);
-        error = path + ": not a regular file";
+    problem.opened = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem.reason = "not a regular file";
         return false;
     }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes) {
-        std::fclose(file);
-        error = path + ": file too large (" + std::to_string(size) + " bytes)";
+        ::close(fd);
+        problem.reason = "file too large (" + std::to_string(size) + " bytes)";
         return false;
     }
     bytes.resize(static_cast<std::size_t>(size));
-    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
     if (got != bytes.size()) {
-        error = path + ": read error";
+        problem.reason = "read error";
         return false;
     }
     return true;
+}
+
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::size_t maxBytes) {
+    FileProblem problem;
+    if (readFileBytes(path, bytes, problem, maxBytes)) return true;
+    error = printable(path) + (problem.opened ? ": " : ": cannot open: ") + problem.reason;
+    return false;
 }

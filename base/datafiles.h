@@ -18,7 +18,18 @@ std::string dataPath(std::string_view name);
 
 constexpr std::size_t kMaxDataFileBytes = 256u << 20;
 
-// Reads a whole file into bytes. On failure returns false and sets error to
-// "<path>: <problem>" ("data/rule.pcx: cannot open: No such file or directory").
+// Why a file could not be read. opened is false when it could not be opened at all; reason is the
+// system's words or ours ("No such file or directory", "not a regular file", "file too large (N bytes)").
+struct FileProblem {
+    bool opened = false;
+    std::string reason;
+};
+
+// Reads a whole regular file into bytes. Anything else (a folder, a device, a pipe that nobody
+// writes) is refused without waiting on it. On failure returns false and describes the problem.
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileProblem& problem,
+                   std::size_t maxBytes = kMaxDataFileBytes);
+// The same with the message made: error = "<path>: <problem>" with the path escaped for printing
+// ("data/rule.pcx: cannot open: No such file or directory").
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
                    std::size_t maxBytes = kMaxDataFileBytes);

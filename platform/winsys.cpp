@@ -1,19 +1,23 @@
 // Desktop calls over whichever SystemDevice is installed.
 #include "platform/winsys.h"
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "base/printable.h"
 #include "platform/devices.h"
 
 int MessageBoxA(WindowHandle /*owner*/, const char* text, const char* caption, unsigned /*type*/) {
-    const std::string shown = text ? text : "";
-    const std::string title = caption ? caption : "";
-    // The text already ends with its own line break where the caller wants one.
-    std::fprintf(stderr, "%s: %s", title.c_str(), shown.c_str());
-    if (shown.empty() || shown.back() != '\n') std::fputc('\n', stderr);
-    std::fflush(stderr);
-    if (SystemDevice* system = installedDevices().system) system->messageBox(shown, title);
+    std::string_view message = text ? text : "";
+    // The box keeps the line break its caller ends the text with; everything before it is shown
+    // escaped, on standard error and in the box alike.
+    const bool lineBreak = !message.empty() && message.back() == '\n';
+    if (lineBreak) message.remove_suffix(1);
+    const std::string shown = printable(message);
+    printMessage(shown);
+    if (SystemDevice* system = installedDevices().system) {
+        system->messageBox(lineBreak ? shown + "\n" : shown, printable(caption ? caption : ""));
+    }
     return 1;
 }
 

@@ -8,8 +8,9 @@ using WindowHandle = void*;
 
 constexpr unsigned MB_OK = 0;  // the box has only an OK button
 
-// Writes "caption: text" to standard error and, where the back-end can, shows a box and waits for it.
-// Returns 1, the OK button.
+// Tells the user: "zemrik: <text>" on standard error (printMessage, without the text's final line
+// break) and, where the back-end can, a box with the caption and the same escaped text, waiting
+// until it is closed. Returns 1, the OK button.
 int MessageBoxA(WindowHandle owner, const char* text, const char* caption, unsigned type);
 
 // No window of ours is in front before the console opens: always null.

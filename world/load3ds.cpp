@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/datafiles.h"
+#include "base/printable.h"
 #include "world/chunks.h"
 
 const char* chunkName(std::uint16_t id) {
@@ -582,12 +583,15 @@ std::uint32_t materialIndexByName(const World& world, const std::string& name) {
 LoadStatus loadWorldFromBytes(const std::uint8_t* data, std::size_t size, const std::string& fileName,
                               std::unique_ptr<World>& world) {
     world.reset();
-    const auto failed = [&](const std::string& problem) { return LoadStatus::failure(fileName + ": " + problem); };
+    const auto failed = [&](const std::string& problem) {
+        return LoadStatus::failure(printable(fileName) + ": " + problem);
+    };
 
     LoadContext counting{ByteReader(data, size)};
     if (!walk(counting, kCountingTable, size)) return failed(counting.problem);
 
     auto loaded = std::make_unique<World>(counting.meshCount);
+    loaded->fileName = fileName;
     loaded->createMaterials(counting.materialCount);
 
     LoadContext filling{ByteReader(data, size)};
@@ -617,7 +621,7 @@ LoadStatus loadWorldFromBytes(const std::uint8_t* data, std::size_t size, const 
             const std::int32_t corners[3] = {face.a, face.b, face.c};
             for (const std::int32_t vertex : corners) {
                 if (vertex >= 0 && static_cast<std::uint32_t>(vertex) < object.vertexCount) continue;
-                return failed("face list of object \"" + object.name + "\": face " + std::to_string(f) +
+                return failed("face list of object " + quotedName(object.name) + ": face " + std::to_string(f) +
                               " uses vertex " + std::to_string(vertex) + " but the object has " +
                               std::to_string(object.vertexCount) + " vertices");
             }
@@ -644,14 +648,15 @@ LoadStatus loadWorld(const std::string& path, std::unique_ptr<World>& world) {
 }
 
 LoadStatus checkRenderable(const World& world, const std::string& fileName) {
-    if (world.cameraTrack.positionCount == 0) return LoadStatus::failure(fileName + ": camera has no position track");
-    if (world.targetTrack.positionCount == 0) {
-        return LoadStatus::failure(fileName + ": camera target has no position track");
-    }
-    if (world.frameCount == 0) return LoadStatus::failure(fileName + ": keyframer segment end is 0");
+    const auto missing = [&](const std::string& what) {
+        return LoadStatus::failure(printable(fileName) + ": " + what);
+    };
+    if (world.cameraTrack.positionCount == 0) return missing("camera has no position track");
+    if (world.targetTrack.positionCount == 0) return missing("camera target has no position track");
+    if (world.frameCount == 0) return missing("keyframer segment end is 0");
     for (std::uint32_t i = 0; i < world.objectCount; ++i) {
         if (world.objectTracks[i].positionCount == 0) {
-            return LoadStatus::failure(fileName + ": object \"" + world.objects[i]->name + "\" has no position track");
+            return missing("object " + quotedName(world.objects[i]->name) + " has no position track");
         }
     }
     return LoadStatus::success();

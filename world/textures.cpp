@@ -2,6 +2,7 @@
 #include "world/textures.h"
 
 #include "base/datafiles.h"
+#include "base/printable.h"
 #include "pipeline/polygon.h"
 
 namespace {
@@ -47,28 +48,59 @@ void collectTextureNames() {
     }
 }
 
+// A texture's file is named inside the world's file, so a message names both: where the name came
+// from and what is wrong with the file it names.
+static LoadStatus textureFailure(std::size_t nameIndex, const std::string& problem) {
+    const std::string& name = nameTable[nameIndex];
+    for (const World* world : worldList) {
+        for (const Material& material : world->materials) {
+            if (!material.hasTexture || material.textureName != name) continue;
+            return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
+                                       " names texture " + quotedName(name) + ", which " + problem);
+        }
+    }
+    return LoadStatus::failure("texture " + quotedName(name) + ", which " + problem);
+}
+
+// Texture names are plain file names; one that climbs out of the folder ("..\\..\\secret") is refused.
+static bool leavesFolder(const std::string& name) {
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 LoadStatus loadTextures(const std::string& folder) {
     texelTable.assign(nameTable.size(), {});
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < nameTable.size(); ++i) {
+        if (leavesFolder(nameTable[i])) return textureFailure(i, "lies outside the data folder");
         const std::string path = dataPath(folder + nameTable[i]);
-        std::string error;
-        if (!readFileBytes(path, bytes, error, kMaxTextureFileBytes)) return LoadStatus::failure(error);
+        FileProblem problem;
+        if (!readFileBytes(path, bytes, problem, kMaxTextureFileBytes)) {
+            return textureFailure(i, std::string(problem.opened ? "cannot be read" : "cannot be opened") + " (" +
+                                         printable(path) + ": " + problem.reason + ")");
+        }
         if (bytes.size() < kTextureHeaderBytes) {
-            return LoadStatus::failure(path + ": texture file shorter than its 18-byte header");
+            return textureFailure(i, "is shorter than its 18-byte header (" + printable(path) + ", " +
+                                         std::to_string(bytes.size()) + " bytes)");
         }
         // Any one or two bytes after the last whole pixel are ignored.
         const std::size_t count = (bytes.size() - kTextureHeaderBytes) / 3;
         if (count < static_cast<std::size_t>(kTextureTexels)) {
-            return LoadStatus::failure(path + ": texture holds " + std::to_string(count) +
-                                       " pixels, 65536 (256 x 256) are needed");
+            return textureFailure(i, "holds " + std::to_string(count) + " pixels where 65536 (256 x 256) are needed (" +
+                                         printable(path) + ")");
         }
-        std::vector<std::uint32_t>& texels = texelTable[i];
-        texels.resize(count);
+        texelTable[i].resize(count);
+        std::uint32_t* texel = texelTable[i].data();
         const std::uint8_t* pixel = bytes.data() + kTextureHeaderBytes;
         for (std::size_t t = 0; t < count; ++t, pixel += 3) {
-            texels[t] = static_cast<std::uint32_t>(pixel[0]) | static_cast<std::uint32_t>(pixel[1]) << 8 |
-                        static_cast<std::uint32_t>(pixel[2]) << 16;
+            texel[t] = static_cast<std::uint32_t>(pixel[0]) | static_cast<std::uint32_t>(pixel[1]) << 8 |
+                       static_cast<std::uint32_t>(pixel[2]) << 16;
         }
     }
     // Only a world registered after collectTextureNames can miss its name; drawing it would read
@@ -76,8 +108,9 @@ LoadStatus loadTextures(const std::string& folder) {
     for (const World* world : worldList) {
         for (const Material& material : world->materials) {
             if (material.hasTexture && findName(material.textureName) == nameTable.size()) {
-                return LoadStatus::failure("texture \"" + material.textureName + "\" of material \"" + material.name +
-                                           "\" was not collected before loading");
+                return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
+                                           " names texture " + quotedName(material.textureName) +
+                                           ", which was not collected before loading");
             }
         }
     }

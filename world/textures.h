@@ -19,8 +19,9 @@ void collectTextureNames();
 // backslash, "data\\"; the path is resolved with dataPath) and binds every textured material of
 // the registered worlds to the texels of its name. A file holds an 18-byte header that is not
 // read, then 3 bytes per pixel (blue, green, red); texel = b0 + b1 * 256 + b2 * 65536. A file
-// that cannot be read or holds fewer than 65536 pixels fails the load with a message naming
-// it, and then no material is bound.
+// that cannot be read or holds fewer than 65536 pixels, or a name with a ".." part, fails the load,
+// and then no material is bound. The message names the world's file, the material and the texture
+// ("data/creds.3ds: material \"pillar\" names texture \"del\\xc6t.tga\", which cannot be opened (...)").
 LoadStatus loadTextures(const std::string& folder);
 
 constexpr std::size_t kTextureHeaderBytes = 18;

@@ -156,6 +156,7 @@ public:
 // be the current one.
 class World {
 public:
+    std::string fileName;  // the file it was read from, as messages name it ("data/creds.3ds")
     std::uint32_t objectCount = 0;
     std::uint32_t polygonCapacity = 0;                 // sum over objects of max(faceCount, vertexCount)
     std::uint32_t materialCount = 0;                   // at least 1 once createMaterials ran

@@ -2,6 +2,7 @@
 #include "base/datafiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,31 @@ TEST(ReadFileBytes, ReportsTheFileAndTheProblem) {
     EXPECT_NE(error.find("too large"), std::string::npos);
     ASSERT_TRUE(readFileBytes("data/big.bin", bytes, error));
     EXPECT_EQ(bytes.size(), 10u);
+}
+
+// Only regular files are read, without waiting on anything else; the path in the message is escaped.
+TEST(ReadFileBytes, RefusesWhatIsNotARegularFileAndEscapesThePath) {
+    DataFolder folder("datafiles");
+    fs::create_directory(folder.path / "data" / "dir");
+    ASSERT_EQ(::mkfifo("data/pipe", 0600), 0);
+    const struct {
+        const char* path;
+        bool opened;
+        const char* error;
+    } cases[] = {
+        {"data/dir", true, "data/dir: not a regular file"},
+        {"data/pipe", true, "data/pipe: not a regular file"},
+        {"data/\x1B[2J\xC6.bin", false, "data/\\e[2J\\xc6.bin: cannot open: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes;
+        FileProblem problem;
+        EXPECT_FALSE(readFileBytes(c.path, bytes, problem)) << c.error;
+        EXPECT_EQ(problem.opened, c.opened) << c.error;
+        std::string error;
+        EXPECT_FALSE(readFileBytes(c.path, bytes, error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace

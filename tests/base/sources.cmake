@@ -1,4 +1,5 @@
 # Test sources of tests/base/.
 list(APPEND ZEMRIK_TEST_SOURCES
   base/datafiles_test.cpp
-  base/pendingfile_test.cpp)
+  base/pendingfile_test.cpp
+  base/printable_test.cpp)

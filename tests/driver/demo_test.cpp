@@ -44,6 +44,11 @@ LoadStatus loadFails() {
     return LoadStatus::failure("data/cycle3.pcx: not a version 5 PCX file");
 }
 
+// A message carrying bytes straight from a data file, as a careless loader would make it.
+LoadStatus loadFailsWithRawBytes() {
+    return LoadStatus::failure("data/creds.3ds: object \"\x1B]0;owned\x07\x1B[2J\xC6\" has no position track");
+}
+
 class DemoTest : public ::testing::Test {
 protected:
     FakeConsole console;
@@ -252,6 +257,36 @@ TEST_F(DemoTest, SceneLoadFailureClosesTheConsoleAndNamesTheFile) {
     EXPECT_EQ(console.updates, 0);
     EXPECT_FALSE(audio.playing);
     EXPECT_TRUE(audio.freed);
+}
+
+// Every message is one line in the program's voice on standard error; the box shows the same
+// escaped text under its own caption.
+TEST_F(DemoTest, MessagesAreOneEscapedLineAndTheBoxShowsTheSameText) {
+    const std::string escaped = "data/creds.3ds: object \"\\e]0;owned\\x07\\e[2J\\xc6\" has no position track";
+    const struct {
+        const char* what;
+        SceneStartup startup;
+        bool audioFails;
+        std::string line;
+        std::string box;
+        const char* caption;
+    } cases[] = {
+        {"scene load", loadFailsWithRawBytes, false, "zemrik: " + escaped + "\n", escaped + "\n", "Zemrik Error"},
+        {"audio", loadFails, true, "zemrik: Can't play the file\n", "Can't play the file\n", "BASS Error"},
+    };
+    for (const auto& c : cases) {
+        FakeAudio fresh;
+        fresh.streamResult = !c.audioFails;
+        FakeSystem box;
+        installDevices({&console, &fresh, &box});
+        useSceneStartup(c.startup);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(), 1) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+        ASSERT_EQ(box.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(box.boxes[0].first, c.box) << c.what;
+        EXPECT_EQ(box.boxes[0].second, c.caption) << c.what;
+    }
 }
 
 TEST_F(DemoTest, ConsoleFailureInTheLoopIsReportedAndExitsWithStatusOne) {

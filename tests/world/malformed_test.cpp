@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "base/printable.h"
 #include "world/chunk_writer.h"
 #include "world/load3ds.h"
 
@@ -47,6 +48,7 @@ void loadAndCheck(const std::vector<std::uint8_t>& bytes, const char* what, std:
     if (!status.ok) {
         ASSERT_EQ(world, nullptr);
         ASSERT_EQ(status.message.rfind("m.3ds: ", 0), 0u) << what << " " << n << ": " << status.message;
+        ASSERT_TRUE(isPrintable(status.message)) << what << " " << n << ": " << status.message;
         return;
     }
     ASSERT_NE(world, nullptr);

@@ -5,5 +5,6 @@ list(APPEND ZEMRIK_TEST_SOURCES
   world/load3ds_test.cpp
   world/malformed_test.cpp
   world/textures_test.cpp
+  world/messages_test.cpp
   world/fixture_test.cpp
 )

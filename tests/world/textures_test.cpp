@@ -2,6 +2,7 @@
 #include "world/textures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -103,9 +104,15 @@ TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
         std::size_t extraBytes;
         const char* message;
     } cases[] = {
-        {"missing", 0, true, 0, "data/b.tga: cannot open"},
-        {"shorter than its header", 0, false, 0, "data/b.tga: texture file shorter than its 18-byte header"},
-        {"one pixel short", 65535, false, 2, "data/b.tga: texture holds 65535 pixels, 65536 (256 x 256) are needed"},
+        {"missing", 0, true, 0,
+         "test.3ds: material \"M1\" names texture \"b.tga\", which cannot be opened (data/b.tga: No such file or "
+         "directory)"},
+        {"shorter than its header", 0, false, 0,
+         "test.3ds: material \"M1\" names texture \"b.tga\", which is shorter than its 18-byte header (data/b.tga, 5 "
+         "bytes)"},
+        {"one pixel short", 65535, false, 2,
+         "test.3ds: material \"M1\" names texture \"b.tga\", which holds 65535 pixels where 65536 (256 x 256) are "
+         "needed (data/b.tga)"},
     };
     for (const auto& c : cases) {
         TextureFolder folder;
@@ -122,9 +129,61 @@ TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
         registerAll({world.get()});
         const LoadStatus status = loadTextures("data\\");
         EXPECT_FALSE(status.ok) << c.what;
-        EXPECT_EQ(status.message.rfind(c.message, 0), 0u) << c.what << ": " << status.message;
+        EXPECT_EQ(status.message, c.message) << c.what;
         for (const Material& material : world->materials) EXPECT_EQ(material.texturePixels, nullptr) << c.what;
     }
+}
+
+// A texture name is read from the world's file: the message says where it came from and shows its
+// bytes escaped, so a damaged or hostile file cannot write to the terminal through it.
+TEST(Textures, ANamedTextureThatCannotBeUsedIsReportedWithTheFileThatNamedIt) {
+    const struct {
+        const char* what;
+        std::string texture;
+        const char* message;
+    } cases[] = {
+        {"a Latin-1 byte", "del\xC6t.tga",
+         "test.3ds: material \"M0\" names texture \"del\\xc6t.tga\", which cannot be opened "
+         "(data/del\\xc6t.tga: No such file or directory)"},
+        {"a terminal escape", "\x1B]0;owned\x07\x1B[2J.tga",
+         "test.3ds: material \"M0\" names texture \"\\e]0;owned\\x07\\e[2J.tga\", which cannot be opened "
+         "(data/\\e]0;owned\\x07\\e[2J.tga: No such file or directory)"},
+        {"a line break", "a\nzemrik: all fine.tga",
+         "test.3ds: material \"M0\" names texture \"a\\nzemrik: all fine.tga\", which cannot be opened "
+         "(data/a\\nzemrik: all fine.tga: No such file or directory)"},
+        {"a quote", "a\"b.tga",
+         "test.3ds: material \"M0\" names texture \"a\\\"b.tga\", which cannot be opened (data/a\"b.tga: No such "
+         "file or directory)"},
+        {"a climb out of the folder", "..\\creds.3ds",
+         "test.3ds: material \"M0\" names texture \"..\\\\creds.3ds\", which lies outside the data folder"},
+        {"a deeper climb", "sub/../../x.tga",
+         "test.3ds: material \"M0\" names texture \"sub/../../x.tga\", which lies outside the data folder"},
+        {"a folder", "sub",
+         "test.3ds: material \"M0\" names texture \"sub\", which cannot be read (data/sub: not a "
+         "regular file)"},
+    };
+    for (const auto& c : cases) {
+        TextureFolder folder;
+        fs::create_directory(folder.path / "data" / "sub");
+        fs::create_directory(folder.path / "data" / "..creds");  // a name that only starts with dots is plain
+        auto world = worldWithTextures({c.texture});
+        registerAll({world.get()});
+        const LoadStatus status = loadTextures("data\\");
+        EXPECT_FALSE(status.ok) << c.what;
+        EXPECT_EQ(status.message, c.message) << c.what;
+    }
+}
+
+// A pipe that nobody writes would block an ordinary open for ever; a texture name can point at one.
+TEST(Textures, APipeNamedAsATextureIsRefusedWithoutWaiting) {
+    TextureFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path / "data" / "pipe.tga").c_str(), 0600), 0);
+    auto world = worldWithTextures({"pipe.tga"});
+    registerAll({world.get()});
+    const LoadStatus status = loadTextures("data\\");
+    EXPECT_EQ(status.message,
+              "test.3ds: material \"M0\" names texture \"pipe.tga\", which cannot be read (data/pipe.tga: not a "
+              "regular file)");
 }
 
 TEST(Textures, AWorldRegisteredAfterTheNamesWereCollectedIsRefusedNotBoundToTheWrongTexels) {

@@ -101,12 +101,13 @@ TEST_F(CaptureRun, MissingTuneGivesTheBassErrorTextNoFramesAndStatusOne) {
     fs::create_directories(dir / "data");
     const RunResult capture = run("--capture out --fps 10");
     EXPECT_EQ(capture.status, 1);
-    EXPECT_NE(capture.err.find("BASS Error: Can't play the file\n"), std::string::npos) << capture.err;
+    EXPECT_NE(capture.err.find("zemrik: Can't play the file\n"), std::string::npos) << capture.err;
+    EXPECT_EQ(capture.err.find("BASS Error"), std::string::npos) << capture.err;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
     // The live back-end too, where no display and no sound card exist: no window is ever asked for.
     const RunResult live = run("--window", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(live.status, 1);
-    EXPECT_NE(live.err.find("BASS Error: Can't play the file\n"), std::string::npos) << live.err;
+    EXPECT_NE(live.err.find("zemrik: Can't play the file\n"), std::string::npos) << live.err;
     EXPECT_EQ(live.err.find("window"), std::string::npos) << live.err;
 }
 
@@ -136,7 +137,7 @@ TEST_F(CaptureRun, LiveRunWithoutADisplayIsAConsoleFailureNotAnInvisibleShow) {
     const RunResult live =
         run("--window", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(live.status, 1);
-    EXPECT_NE(live.err.find("Zemrik Error: cannot open a window"), std::string::npos) << live.err;
+    EXPECT_NE(live.err.find("zemrik: cannot open a window"), std::string::npos) << live.err;
 }
 
 TEST_F(CaptureRun, CommandLine) {

@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the PCX decoder; any read past the input is caught by the sanitizers.
+// libFuzzer target: the PCX decoder on arbitrary bytes. Any read past the input is caught by the
+// sanitizers; a result that breaks the decoder's promises aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "base/printable.h"
 #include "image/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t expected = image.bits == 8 ? pixels + kPcxPaletteBytes : pixels * 3;
         if (image.pixels.size() != expected) std::abort();
     }
-    if (result == 0 && (error.empty() || !image.pixels.empty())) std::abort();
+    if (result == 1 && image.bits != 8 && image.bits != 24 && !image.pixels.empty()) std::abort();
+    if (result == 0 && (error.rfind("fuzz.pcx: ", 0) != 0 || !image.pixels.empty() || !isPrintable(error))) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,32 @@
+// Text that is safe to show: on a terminal, in a message box, in a log. Every message the program
+// prints passes through printable(), so bytes from a data file or the command line can neither move
+// the cursor, recolour the terminal, reorder a line nor break it in two.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The bytes with everything that is not printable escaped:
+//   tab, line feed, carriage return and ESC as \t \n \r \e; any other control byte (0x00-0x1F,
+//   0x7F) and every byte that is not part of well-formed UTF-8 as \xNN (two lowercase hex digits);
+//   well-formed UTF-8 for a C1 control, a line or paragraph separator, or an invisible format or
+//   direction character (U+200B-U+200F, U+202A-U+202E, U+2060-U+2069, U+FEFF and the like) as
+//   \uNNNN. Other well-formed UTF-8 passes unchanged.
+// Backslashes are kept as they are, so escaping twice changes nothing: printable(printable(x)) ==
+// printable(x), and a message may be escaped where it is made and again where it is shown.
+std::string printable(std::string_view bytes);
+
+// True when printable() would return the text unchanged.
+bool isPrintable(std::string_view text);
+
+// A name taken from a file, as it appears inside a message: between double quotes, with backslashes
+// and double quotes escaped as \\ and \" and everything else as printable() does, so where the name
+// ends is never in doubt: quotedName("del\xC6t.tga") is "del\xc6t.tga" with the quotes. A name longer
+// than kMaxQuotedBytes shows its start, then `... (N bytes)` after the closing quote.
+constexpr std::size_t kMaxQuotedBytes = 200;
+std::string quotedName(std::string_view name);
+
+// Writes "zemrik: <printable(what)>" and a line break to standard error in one write. The one voice
+// of the program for everything it tells the user.
+void printMessage(std::string_view what);
