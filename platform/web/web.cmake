@@ -1,0 +1,60 @@
+# The browser build, included by the top-level CMakeLists.txt under emcmake. It makes one folder that
+# any static web host serves: index.html, page.js, zemrik.js and zemrik.wasm (the show), and the data
+# pack as zemrik-data.js and zemrik-data.data. The data pack itself comes from the desktop build's
+# generator: pass its folder as ZEMRIK_DATA_DIR (./dev web does).
+set(ZEMRIK_DATA_DIR "" CACHE PATH "The generated data folder to package for the page (build/data)")
+if(NOT IS_DIRECTORY "${ZEMRIK_DATA_DIR}")
+  message(FATAL_ERROR "ZEMRIK_DATA_DIR must name the generated data folder (build/data), not '${ZEMRIK_DATA_DIR}'")
+endif()
+
+include(platform/sources.cmake)
+set(ZEMRIK_CORE_SOURCES ${ZEMRIK_PLATFORM_API_SOURCES})
+foreach(dir base driver image scenes world pipeline raster)
+  include(${dir}/sources.cmake)
+endforeach()
+list(TRANSFORM ZEMRIK_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+
+# The toolkit reports failures as exceptions, so they must be catchable; the x86 vector paths are not
+# compiled for wasm (their guards test for x86), so the plain paths run.
+set(ZEMRIK_WEB_COMPILE -O3 -fexceptions)
+
+add_library(zemrik_core STATIC ${ZEMRIK_CORE_SOURCES})
+target_include_directories(zemrik_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(zemrik_core PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
+
+add_executable(zemrik-web platform/web/main.cpp platform/web/web.cpp)
+set_target_properties(zemrik-web PROPERTIES OUTPUT_NAME zemrik SUFFIX .js)
+target_compile_options(zemrik-web PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
+# ASYNCIFY lets the frame loop yield to the browser inside the console update and the audio start.
+# main is not run on load: the page calls it once the data pack is in and again for "play again".
+target_link_options(zemrik-web PRIVATE
+  -O3 -fexceptions
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=[_main]" "-sEXPORTED_RUNTIME_METHODS=[ccall]")
+target_link_libraries(zemrik-web PRIVATE zemrik_core)
+
+# The page around the show.
+set(ZEMRIK_WEB_PAGE_FILES index.html page.js)
+set(ZEMRIK_WEB_PAGE_OUTPUTS)
+foreach(file ${ZEMRIK_WEB_PAGE_FILES})
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/${file} ${PROJECT_BINARY_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/${file}
+    VERBATIM)
+  list(APPEND ZEMRIK_WEB_PAGE_OUTPUTS ${PROJECT_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(webpage ALL DEPENDS ${ZEMRIK_WEB_PAGE_OUTPUTS})
+
+# The data pack, mounted as /data so the show reads the same names as on the desktop. Repackaged
+# whenever the generator has written the folder again.
+set(ZEMRIK_PACKAGER ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/zemrik-data.data ${PROJECT_BINARY_DIR}/zemrik-data.js
+  COMMAND ${ZEMRIK_PACKAGER} zemrik-data.data --preload ${ZEMRIK_DATA_DIR}@/data --js-output=zemrik-data.js
+  DEPENDS ${ZEMRIK_DATA_DIR}/.stamp
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(webdata ALL DEPENDS ${PROJECT_BINARY_DIR}/zemrik-data.data)

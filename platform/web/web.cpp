@@ -1,0 +1,192 @@
+// The browser back-end. The show's frame loop runs unchanged inside main(): each console update hands
+// the picture to the page and then yields to the browser (built with ASYNCIFY), so the page repaints,
+// plays the music and delivers keys between two frames.
+#include "platform/web/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/datafiles.h"
+#include "base/view.h"
+#include "driver/timeline.h"
+#include "platform/desktop/music.h"
+
+// The browser's half of each call, in page.js.
+EM_JS(void, pageOpen, (const char* title), { Zemrik.open(UTF8ToString(title)); });
+EM_JS(void, pageClose, (), { Zemrik.close(); });
+EM_JS(int, pageKeepsFrame, (long frame), { return Zemrik.keepsFrame(frame); });
+EM_JS(void, pageRendered, (), { Zemrik.rendered(); });
+EM_JS(void, pageShowFrame,
+      (long frame, const std::uint32_t* surface, const std::uint32_t* rgba, int scene, double musicSeconds),
+      { Zemrik.showFrame(frame, surface, rgba, scene, musicSeconds); });
+EM_ASYNC_JS(void, pageNextFrame, (int paced), { await Zemrik.nextFrame(paced); });
+EM_JS(int, pageKeyWaiting, (), { return Zemrik.keyWaiting(); });
+EM_JS(int, pageReadKey, (), { return Zemrik.readKey(); });
+EM_JS(int, pageAudioInit, (), { return Zemrik.audioInit(); });
+EM_ASYNC_JS(int, pageDecodeMusic, (const std::uint8_t* bytes, std::size_t length),
+            { return await Zemrik.decodeMusic(bytes, length); });
+EM_ASYNC_JS(void, pageWaitForStart, (), { await Zemrik.waitForStart(); });
+EM_JS(void, pagePlay, (), { Zemrik.play(); });
+EM_JS(double, pageHeardSeconds, (), { return Zemrik.heardSeconds(); });
+EM_JS(void, pageSlide, (), { Zemrik.slide(); });
+EM_JS(int, pageSliding, (), { return Zemrik.sliding(); });
+EM_JS(void, pageStopMusic, (), { Zemrik.stopMusic(); });
+EM_JS(void, pageFreeAudio, (), { Zemrik.freeAudio(); });
+EM_JS(void, pageMessage, (const char* text, const char* caption),
+      { Zemrik.message(UTF8ToString(text), UTF8ToString(caption)); });
+
+// In the test mode the page stays responsive while frames are rendered back to back.
+constexpr long kFramesPerYield = 30;
+
+struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
+    WebSettings settings;
+    std::vector<std::uint32_t> surface;           // the console's copy, 0x00RRGGBB
+    std::vector<std::uint32_t> rgba;              // the same pixels as the canvas takes them: R, G, B, 255 in memory
+    const std::uint32_t* shownSurface = nullptr;  // what the next update shows, or null
+    long updates = 0;
+
+    // The synthetic clock, as the capture back-end keeps it: after n updates the music has played
+    // n * 44100 / fps stereo frames, rounded down.
+    bool streamPlaying = false;
+    long playStartUpdates = 0;
+    std::int64_t stoppedAtFrame = -1;
+    Fade fade;
+    // The heard clock: never decreasing, whatever the browser reports.
+    std::int64_t heardFrames = 0;
+    std::uint32_t lastPosition = 0;  // the last position the show read
+
+    explicit State(const WebSettings& s) : settings(s) {}
+
+    bool synthetic() const { return settings.fps > 0; }
+
+    std::int64_t syntheticFrames() const {
+        if (!streamPlaying) return 0;
+        if (stoppedAtFrame >= 0) return stoppedAtFrame;
+        return static_cast<std::int64_t>(updates - playStartUpdates) * kSampleRate / settings.fps;
+    }
+
+    std::int64_t musicFrames() {
+        if (synthetic()) return syntheticFrames();
+        const double seconds = pageHeardSeconds();
+        if (std::isfinite(seconds) && seconds > 0) {
+            const double frames = std::min(std::floor(seconds * kSampleRate), double{UINT32_MAX / kBytesPerFrame});
+            heardFrames = std::max(heardFrames, static_cast<std::int64_t>(frames));
+        }
+        return heardFrames;
+    }
+
+    // ConsoleDevice
+    void open(const std::string& title, bool, int width, int height) override {
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        surface.assign(pixels, 0u);
+        rgba.assign(pixels, 0xff000000u);
+        pageOpen(title.c_str());
+    }
+
+    void copy(const std::uint32_t* pixels) override {
+        pageRendered();
+        shownSurface = nullptr;
+        if (synthetic() && !pageKeepsFrame(updates + 1)) return;
+        std::memcpy(surface.data(), pixels, surface.size() * 4);
+        for (std::size_t i = 0; i < surface.size(); ++i) {
+            const std::uint32_t p = surface[i];
+            rgba[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        }
+        shownSurface = surface.data();
+    }
+
+    void update() override {
+        ++updates;
+        // The timeline's row and the music time the frame was drawn at go along, so the page's tests
+        // can follow the show.
+        pageShowFrame(updates, shownSurface, shownSurface ? rgba.data() : nullptr, sceneIndex,
+                      lastPosition / kMusicBytesPerSecond);
+        shownSurface = nullptr;
+        if (!synthetic()) {
+            pageNextFrame(1);
+        } else if (updates % kFramesPerYield == 0) {
+            pageNextFrame(0);
+        }
+    }
+
+    bool keyWaiting() override { return pageKeyWaiting() != 0; }
+    int readKey() override { return pageReadKey(); }
+    void close() override { pageClose(); }
+
+    // AudioDevice
+    bool init() override { return synthetic() || pageAudioInit() != 0; }
+
+    bool createStream(const std::string& path) override {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (readFileBytes(path, bytes, error)) {
+            if (synthetic() || pageDecodeMusic(bytes.data(), bytes.size())) return true;
+            error = path + ": not a playable MP3 file (the browser cannot decode it)";
+        }
+        std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+        return false;
+    }
+
+    // Browsers let a page sound only after a click or a key: the page asks for one here, once the
+    // scenes have loaded and just before the music starts.
+    void start() override {
+        if (!synthetic()) pageWaitForStart();
+    }
+
+    void play() override {
+        streamPlaying = true;
+        playStartUpdates = updates;
+        if (!synthetic()) pagePlay();
+    }
+
+    std::uint32_t position() override {
+        lastPosition = static_cast<std::uint32_t>(musicFrames() * kBytesPerFrame);
+        return lastPosition;
+    }
+
+    void slideToSilence() override {
+        if (!synthetic()) {
+            pageSlide();
+        } else if (!fade.started()) {
+            fade.startFrame = syntheticFrames();
+        }
+    }
+
+    bool isSliding() override {
+        if (!synthetic()) return pageSliding() != 0;
+        return fade.started() && syntheticFrames() < fade.endFrame();
+    }
+
+    void stop() override {
+        if (!synthetic()) {
+            pageStopMusic();
+        } else if (streamPlaying && stoppedAtFrame < 0) {
+            stoppedAtFrame = syntheticFrames();
+        }
+    }
+
+    void free() override {
+        if (!synthetic()) pageFreeAudio();
+    }
+
+    // SystemDevice: the text has gone to standard error, which the page shows in its message.
+    void messageBox(const std::string& text, const std::string& caption) override {
+        pageMessage(text.c_str(), caption.c_str());
+    }
+    std::int64_t counterFrequency() override { return 1000000; }
+};
+
+WebBackend::WebBackend(const WebSettings& settings) : state_(std::make_unique<State>(settings)) {}
+
+WebBackend::~WebBackend() = default;
+
+Devices WebBackend::devices() {
+    State* s = state_.get();
+    return {s, s, s};
+}
