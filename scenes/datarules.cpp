@@ -100,26 +100,35 @@ DataFileRule textureRule(std::string_view name) {
 int pictureBits(DataKind kind) {
     switch (kind) {
         case DataKind::Picture:
-        case DataKind::Overlay: return 24;
+        case DataKind::Overlay:
+            return 24;
         case DataKind::Matte:
         case DataKind::Sprite:
-        case DataKind::Backdrop: return 8;
-        default: return 0;
+        case DataKind::Backdrop:
+            return 8;
+        default:
+            return 0;
     }
 }
 
 std::string expectedFile(const DataFileRule& rule) {
     switch (rule.kind) {
-        case DataKind::Music: return "an MP3 file";
-        case DataKind::Picture: return "a 24-bit 640x360 PCX picture";
+        case DataKind::Music:
+            return "an MP3 file";
+        case DataKind::Picture:
+            return "a 24-bit 640x360 PCX picture";
         case DataKind::Overlay:
             return "a 24-bit PCX picture that fits the view from " + placeText(rule) + ": at most " + roomText(rule);
-        case DataKind::Matte: return "an 8-bit PCX matte the size of " + std::string(rule.colourFile);
+        case DataKind::Matte:
+            return "an 8-bit PCX matte the size of " + std::string(rule.colourFile);
         case DataKind::Sprite:
             return "an 8-bit PCX sprite that fits the view from " + placeText(rule) + ": at most " + roomText(rule);
-        case DataKind::Backdrop: return "an 8-bit 640x360 PCX backdrop";
-        case DataKind::Scene: return "a 3DS scene with a camera flight";
-        case DataKind::Texture: return "a 256x256 24-bit TGA texture";
+        case DataKind::Backdrop:
+            return "an 8-bit 640x360 PCX backdrop";
+        case DataKind::Scene:
+            return "a 3DS scene with a camera flight";
+        case DataKind::Texture:
+            return "a 256x256 24-bit TGA texture";
     }
     return {};
 }
@@ -173,8 +182,8 @@ bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImag
     if (rule.kind == DataKind::Matte && colourSize &&
         (image.width != colourSize->width || image.height != colourSize->height)) {
         problem.problem = "matte is " + sizeText(image.width, image.height);
-        problem.expected = sizeText(colourSize->width, colourSize->height) + ", the size of " +
-                           std::string(rule.colourFile);
+        problem.expected =
+            sizeText(colourSize->width, colourSize->height) + ", the size of " + std::string(rule.colourFile);
         return false;
     }
     if (placed(rule.kind) && (rule.x + image.width > kViewWidth || rule.y + image.height > kViewHeight)) {
@@ -199,7 +208,8 @@ bool checkTextureFile(const DataFileRule& rule, const std::string& path, DataPro
     }
     problem = DataProblem{path, {}, expectedFile(rule), {}};
     if (bytes.size() < kNeeded) {
-        problem.problem = "holds " + std::to_string(bytes.size() < kHeaderBytes ? 0 : (bytes.size() - kHeaderBytes) / 3) +
+        problem.problem = "holds " +
+                          std::to_string(bytes.size() < kHeaderBytes ? 0 : (bytes.size() - kHeaderBytes) / 3) +
                           " pixels after its header";
         problem.expected = "at least 65536 (256x256)";
         problem.fix = importCommand(rule, {}, path);

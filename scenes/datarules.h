@@ -26,7 +26,7 @@ enum class DataKind {
 struct DataFileRule {
     std::string_view name;  // inside the data folder, as the show spells it: "cycle1.pcx"
     DataKind kind;
-    int x = 0, y = 0;                 // Overlay, Matte, Sprite: view position of the top-left pixel
+    int x = 0, y = 0;                  // Overlay, Matte, Sprite: view position of the top-left pixel
     std::string_view colourFile = {};  // Matte: the overlay picture whose size it has
 };
 

@@ -17,21 +17,11 @@ static StorySprite spriteOf(const char* fileName) {
 }
 
 static std::array<StorySprite, kStorySpriteCount> storySprites{
-    spriteOf("data\\toverstok.pcx"),
-    spriteOf("data\\pijl1.pcx"),
-    spriteOf("data\\bezemride.pcx"),
-    spriteOf("data\\pijl2.pcx"),
-    spriteOf("data\\galg.pcx"),
-    spriteOf("data\\handweg.pcx"),
-    spriteOf("data\\pijl3.pcx"),
-    spriteOf("data\\guillo.pcx"),
-    spriteOf("data\\reet.pcx"),
-    spriteOf("data\\story1.pcx"),
-    spriteOf("data\\story2.pcx"),
-    spriteOf("data\\story3.pcx"),
-    spriteOf("data\\story4.pcx"),
-    spriteOf("data\\story5.pcx"),
-    spriteOf("data\\story6.pcx"),
+    spriteOf("data\\toverstok.pcx"), spriteOf("data\\pijl1.pcx"),  spriteOf("data\\bezemride.pcx"),
+    spriteOf("data\\pijl2.pcx"),     spriteOf("data\\galg.pcx"),   spriteOf("data\\handweg.pcx"),
+    spriteOf("data\\pijl3.pcx"),     spriteOf("data\\guillo.pcx"), spriteOf("data\\reet.pcx"),
+    spriteOf("data\\story1.pcx"),    spriteOf("data\\story2.pcx"), spriteOf("data\\story3.pcx"),
+    spriteOf("data\\story4.pcx"),    spriteOf("data\\story5.pcx"), spriteOf("data\\story6.pcx"),
 };
 
 const std::array<StoryStage, kStoryStageCount> storyStages{{

@@ -176,7 +176,8 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         const LoadStatus status = loadIntro();
         EXPECT_FALSE(status) << c.what;
         EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos)
+            << c.what << ": " << status.message;
     }
 }
 

@@ -163,7 +163,8 @@ TEST_F(StoryScene, StartUpRefusesFilesItCannotShow) {
         const LoadStatus status = loadStory();
         EXPECT_FALSE(status) << c.what;
         EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos)
+            << c.what << ": " << status.message;
     }
 }
 
