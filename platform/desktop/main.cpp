@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/datafiles.h"
+#include "check/datacheck.h"
 #include "driver/demo.h"
 #include "platform/capture/capture.h"
 #include "platform/desktop/options.h"
@@ -53,6 +54,11 @@ static int runLive(const ProgramOptions& options) {
     return status;
 }
 
+// The folder the show would read: the one named, or the data folder it would find itself.
+static int runCheck(const ProgramOptions& options) {
+    return runDataCheck(options.checkFolder.empty() ? dataPath("data") : options.checkFolder);
+}
+
 int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
@@ -69,5 +75,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     setProgramFolder(executableFolder(argc > 0 ? argv[0] : "zemrik"));
+    if (options.check) return runCheck(options);
     return options.captureFolder.empty() ? runLive(options) : runCapture(options);
 }

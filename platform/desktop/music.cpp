@@ -159,15 +159,26 @@ bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
+bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
+                    DataProblem& problem) {
     samples.clear();
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes, error)) return false;
-    if (decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error)) return true;
+    std::string error;
+    if (readFileBytes(path, bytes, error) && decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error)) {
+        problem = {};
+        return true;
+    }
+    problem = unreadableProblem(rule, path, error);
     // zemrik-import reads the other kinds of audio file, so such a file converts where it lies.
+    if (otherAudioKind(bytes.data(), bytes.size())) problem.fix = importCommand(rule, path, path);
+    return false;
+}
+
+bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
+    DataProblem problem;
     const DataFileRule* rule = findDataFileRule("tune.mp3");
-    const bool convertible = otherAudioKind(bytes.data(), bytes.size()) != nullptr;
-    if (rule) error += "\n  fix: " + importCommand(*rule, convertible ? path : std::string(), path);
+    if (checkMusicFile(rule ? *rule : DataFileRule{"tune.mp3", DataKind::Music}, path, samples, problem)) return true;
+    error = problem.text();
     return false;
 }
 

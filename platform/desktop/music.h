@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/datarules.h"
+
 constexpr int kSampleRate = 44100;
 constexpr int kBytesPerFrame = 4;                          // one stereo frame: left and right, 16 bits each
 constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silence lasts 1.5 s
@@ -22,6 +24,11 @@ bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std:
 // which carry no fix.
 bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& name,
                     std::vector<std::int16_t>& samples, std::string& error);
+
+// The same, for the check of a data folder: false with problem set (the problem, what is expected,
+// the fix) when the show could not play the file at path as the rule's music.
+bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
+                    DataProblem& problem);
 
 // Interleaved 16-bit samples of one or two channels at `rate` Hz become 44100 Hz stereo: mono is
 // doubled, other rates go through a very-high-quality resampler (libsoxr), and 44100 Hz stereo

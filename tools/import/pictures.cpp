@@ -100,7 +100,7 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
             }
         }
     }
-    out.kind = sizeText(width, height) + " " + std::to_string(image.bits) + "-bit PCX";
+    out.kind = sizeText(width, height) + " " + std::to_string(header.bits()) + "-bit PCX";
     return true;
 }
 
