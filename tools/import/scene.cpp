@@ -38,7 +38,12 @@ int leadingBytes(std::uint16_t id) {
         case 0x3D3D:  // editor data
         case 0xAFFF:  // material block
         case 0xA020:  // diffuse colour
+        case 0x4100:  // triangle mesh
         case 0xB000:  // keyframer data
+        case 0xB002:  // object node
+        case 0xB003:  // camera node
+        case 0xB004:  // target node
+        case 0xB005:  // light node
             return 0;
         case 0x4000:
             return -2;  // named object: its name, then the object
@@ -156,7 +161,7 @@ int rewriteBank(Chunk& chunk, std::string& note) {
                 const float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
                 setF32(child.data, 24, radians);
                 char text[96];
-                std::snprintf(text, sizeof text, "camera bank %g degrees as %.4f radians", degrees, radians);
+                std::snprintf(text, sizeof text, "camera bank %g degrees rewritten as %.4f radians", degrees, radians);
                 note = text;
                 ++count;
             }
@@ -165,6 +170,69 @@ int rewriteBank(Chunk& chunk, std::string& note) {
     }
     return count;
 }
+
+// Every position in the scene times factor: vertices, mesh origins, the camera and light chunks'
+// positions, and position keys. Directions, rotations and texture coordinates stay.
+void scalePositions(Chunk& chunk, float factor) {
+    const auto scale = [&](Bytes& data, std::size_t at, std::size_t count) {
+        for (std::size_t i = 0; i < count && at + 4 * i + 4 <= data.size(); ++i) {
+            setF32(data, at + 4 * i, getF32(data, at + 4 * i) * factor);
+        }
+    };
+    for (Chunk& child : chunk.children) {
+        Bytes& d = child.data;
+        const std::size_t count = d.size() >= 2 ? static_cast<std::size_t>(d[0] | d[1] << 8) : 0;
+        switch (child.id) {
+            case 0x4110:
+                scale(d, 2, 3 * count);
+                break;  // vertex list
+            case 0x4160:
+                scale(d, 36, 3);
+                break;  // mesh matrix: the origin after the axes
+            case 0x4600:
+                scale(d, 0, 3);
+                break;  // light position
+            case 0x4700:
+                scale(d, 0, 6);
+                break;    // camera position and target
+            case 0xB020:  // position track: keys of frame, 4 bytes, X, Y, Z
+                if (d.size() >= 14) {
+                    const std::size_t keys = static_cast<std::size_t>(d[10] | d[11] << 8);
+                    for (std::size_t k = 0; k < keys; ++k) scale(d, 14 + 18 * k + 6, 3);
+                }
+                break;
+            default:
+                break;
+        }
+        if (child.container) scalePositions(child, factor);
+    }
+}
+
+// Half the diagonal of the box round every vertex, and its middle.
+double sceneBox(const World& world, double centre[3]) {
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const auto& object : world.objects) {
+        for (const Vec4& v : object->vertices) {
+            const float p[3] = {v.x, v.y, v.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], p[a]);
+                hi[a] = std::max(hi[a], p[a]);
+            }
+        }
+    }
+    if (lo[0] > hi[0]) return 0.0;
+    for (int a = 0; a < 3; ++a) centre[a] = (lo[a] + hi[a]) / 2.0;
+    return 0.5 * std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
+double sceneRadius(const World& world) {
+    double centre[3] = {};
+    return sceneBox(world, centre);
+}
+
+// The show's near plane is 10 units before the camera and its depth sort counts whole units, so
+// scenes are brought to a size of a few hundred units.
+constexpr double kSmallestRadius = 50.0, kLargestRadius = 10000.0, kImportedRadius = 200.0;
 
 // A node (camera, target or object) with one position track of the given keys (file axes).
 struct PositionKey {
@@ -201,19 +269,9 @@ constexpr int kFlightKeys = 48;
 // A keyframer in which the camera circles the whole scene once per loop, looking at its middle
 // from a little above, and every object stays where the file puts it.
 Chunk circlingFlight(const World& world) {
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    for (const auto& object : world.objects) {
-        for (const Vec4& v : object->vertices) {
-            const float p[3] = {v.x, v.y, v.z};
-            for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], p[a]);
-                hi[a] = std::max(hi[a], p[a]);
-            }
-        }
-    }
-    if (lo[0] > hi[0]) lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0.0f;
-    const double centre[3] = {(lo[0] + hi[0]) / 2.0, (lo[1] + hi[1]) / 2.0, (lo[2] + hi[2]) / 2.0};
-    const double radius = std::max(0.5 * std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]), 1e-3);
+    double centre[3] = {0.0, 0.0, 0.0};
+    sceneBox(world, centre);
+    const double radius = std::max(sceneRadius(world), 1.0);
     // The view is 360 pixels high at focal length 512: the sphere round the scene fills most of it.
     const double distance = radius / std::sin(std::atan(180.0 / 512.0)) * 1.1;
     const double elevation = 20.0 * std::numbers::pi / 180.0;
@@ -264,23 +322,34 @@ bool importScene(const std::string& source, const std::string& target, std::stri
     Chunk& main = top[0];
     std::vector<std::string> changes;
     if (const int n = rewriteFloatColours(main)) {
-        changes.push_back(std::to_string(n) + " float colour" + (n == 1 ? "" : "s") + " as bytes 0..255");
+        changes.push_back(std::to_string(n) + " float colour" + (n == 1 ? "" : "s") + " rewritten as bytes 0..255");
     }
     std::string bankNote;
     if (rewriteBank(main, bankNote) > 0) changes.push_back(bankNote);
-
-    if (const LoadStatus renderable = checkRenderable(*world, source); !renderable) {
-        // What the show samples is missing: replace the keyframer with a flight round the scene.
-        std::erase_if(main.children, [](const Chunk& c) { return c.id == 0xB000; });
-        main.children.push_back(circlingFlight(*world));
-        const std::string why = renderable.message.substr(std::min(renderable.message.size(), source.size() + 2));
-        changes.push_back(why + ": added a camera circling the scene every 16 s");
+    const double radius = sceneRadius(*world);
+    if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
+        const auto factor = static_cast<float>(kImportedRadius / radius);
+        scalePositions(main, factor);
+        char text[96];
+        std::snprintf(text, sizeof text, "scaled by %g to %g units across", factor, 2.0 * kImportedRadius);
+        changes.push_back(text);
     }
 
     Bytes out;
     writeChunk(main, out);
     std::unique_ptr<World> check;
     status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    if (status && !checkRenderable(*check, target)) {
+        // What the show samples is missing: replace the keyframer with a flight round the scene.
+        const LoadStatus renderable = checkRenderable(*check, target);
+        std::erase_if(main.children, [](const Chunk& c) { return c.id == 0xB000; });
+        main.children.push_back(circlingFlight(*check));
+        const std::string why = renderable.message.substr(std::min(renderable.message.size(), target.size() + 2));
+        changes.push_back(why + ": added a camera circling the scene every 16 s");
+        out.clear();
+        writeChunk(main, out);
+        status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    }
     if (status) status = checkRenderable(*check, target);
     if (!status) {
         error = "the rewritten scene does not load: " + status.message;
@@ -291,7 +360,7 @@ bool importScene(const std::string& source, const std::string& target, std::stri
     for (const auto& object : check->objects) faces += object->faceCount;
     summary = std::filesystem::path(target).filename().string() + ": " + std::to_string(check->objectCount) +
               " meshes, " + std::to_string(faces) + " faces, " + std::to_string(check->materialCount) + " materials; " +
-              (changes.empty() ? std::string("kept as it is") : "rewrote ");
+              (changes.empty() ? std::string("kept as it is") : "");
     for (std::size_t i = 0; i < changes.size(); ++i) summary += (i ? "; " : "") + changes[i];
 
     if (faces > 65535) {
