@@ -1,0 +1,2 @@
+# Test sources of tests/check/.
+list(APPEND ZEMRIK_TEST_SOURCES)
