@@ -1,5 +1,6 @@
 # Test sources of tests/import/ (zemrik-import, run as a program), and the encoder the music
 # tests make their MP3s with.
 list(APPEND ZEMRIK_TEST_SOURCES
+  import/pictures_test.cpp
   import/readme_test.cpp
   ../tools/import/mp3encode.cpp)
