@@ -35,7 +35,8 @@ struct Workspace {
 inline int run(const fs::path& folder, const std::string& command, std::string& output) {
     const std::string path =
         fs::path(ZEMRIK_BINARY).parent_path().string() + ":" + fs::path(ZEMRIK_IMPORT_BINARY).parent_path().string();
-    const std::string line = "cd '" + folder.string() + "' && PATH='" + path + "':\"$PATH\" " + command + " 2>&1";
+    const std::string line =
+        "cd '" + folder.string() + "' && export PATH='" + path + "':\"$PATH\" && { " + command + "; } 2>&1";
     output.clear();
     std::FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe) return -1;

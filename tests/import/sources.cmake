@@ -3,4 +3,5 @@
 list(APPEND ZEMRIK_TEST_SOURCES
   import/pictures_test.cpp
   import/readme_test.cpp
+  import/scene_test.cpp
   ../tools/import/mp3encode.cpp)
