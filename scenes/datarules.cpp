@@ -223,7 +223,7 @@ bool checkTextureFile(const DataFileRule& rule, const std::string& path, DataPro
         problem.problem = !tga24    ? "not an uncompressed 24-bit TGA: the show draws its bytes as pixels"
                           : !square ? "a " + sizeText(u16(12), u16(14)) + " TGA: the show takes its first 65536 pixels"
                                     : "stored bottom row first: the show draws it upside down";
-        problem.fix = importCommand(rule, {}, path);
+        problem.fix = importCommand(rule, path, path);  // the import reads any TGA the right way up
         problem.warning = true;
         return false;
     }
