@@ -52,14 +52,8 @@ inline std::string quoted(const std::string& path) {
 
 constexpr int kViewTop = 60;  // the view's first row in the 640x480 frame
 
-// The 640x360 view of captured frame k (from 1) at 10 frames a second: music time (k - 1) / 10.
-inline std::vector<std::array<int, 3>> captureView(const fs::path& folder, int k) {
-    std::string output;
-    const std::string frames = std::to_string(k) + ":" + std::to_string(k);
-    EXPECT_EQ(run(folder, "zemrik --capture out --force --fps 10 --frames " + frames, output), 0) << output;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", k);
-    const std::string png = (folder / "out" / name).string();
+// The 640x360 view inside a captured 640x480 PNG frame, as red, green, blue.
+inline std::vector<std::array<int, 3>> readView(const std::string& png) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     std::vector<std::array<int, 3>> view;
@@ -76,6 +70,20 @@ inline std::vector<std::array<int, 3>> captureView(const fs::path& folder, int k
         view.push_back({p[0], p[1], p[2]});
     }
     return view;
+}
+
+inline std::string framePath(const fs::path& folder, int k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", k);
+    return (folder / name).string();
+}
+
+// The view of frame k (from 1) captured at 10 frames a second: music time (k - 1) / 10.
+inline std::vector<std::array<int, 3>> captureView(const fs::path& folder, int k) {
+    std::string output;
+    const std::string frames = std::to_string(k) + ":" + std::to_string(k);
+    EXPECT_EQ(run(folder, "zemrik --capture out --force --fps 10 --frames " + frames, output), 0) << output;
+    return readView(framePath(folder / "out", k));
 }
 
 // Mean red, green, blue over view columns [x0, x1) and rows [y0, y1).
