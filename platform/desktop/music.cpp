@@ -130,7 +130,8 @@ const char* otherAudioKind(const std::uint8_t* data, std::size_t size) {
 // with frame headers that follow each other exactly: the first three frames (or all there are
 // before the end or an ID3v1, APE or Lyrics3 tag) must chain. A decoder that hunts for a sync
 // word would otherwise play a WAV file's samples as noise.
-bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
+// Where the first frame begins: after ID3v2 tags and the zero padding some taggers leave.
+std::size_t firstFrame(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     while (startsWith(data, size, at, "ID3") && size - at >= 10) {
         const std::uint8_t* tag = data + at;
@@ -139,13 +140,20 @@ bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
         at += 10 + body + ((tag[5] & 0x10) ? 10 : 0);
     }
     while (at < size && data[at] == 0) ++at;
+    return at;
+}
+
+bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = firstFrame(data, size);
     FrameHeader first;
     if (at >= size || !parseFrameHeader(data + at, size - at, first)) return false;
     FrameHeader header = first;
     for (int frames = 1; frames < 3; ++frames) {
         const std::size_t next = nextFrame(data, size, at, header);
         if (next == 0) return false;
-        if (next == size || startsWith(data, size, next, "TAG") || startsWith(data, size, next, "APETAGEX") ||
+        // A last frame cut short by the end of the file still plays; a first one does not.
+        if (next >= size) return next == size || frames > 1;
+        if (startsWith(data, size, next, "TAG") || startsWith(data, size, next, "APETAGEX") ||
             startsWith(data, size, next, "LYRICSBEGIN")) {
             return true;
         }
@@ -180,6 +188,15 @@ bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std:
     if (checkMusicFile(rule ? *rule : DataFileRule{"tune.mp3", DataKind::Music}, path, samples, problem)) return true;
     error = problem.text();
     return false;
+}
+
+bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& channels) {
+    const std::size_t at = firstFrame(data, size);
+    FrameHeader header;
+    if (at >= size || !isMpegAudio(data, size) || !parseFrameHeader(data + at, size - at, header)) return false;
+    rate = header.sampleRate;
+    channels = (data[at + 3] >> 6) == 3 ? 1 : 2;
+    return true;
 }
 
 bool resampleToShowRate(std::vector<std::int16_t>& samples, int rate, int channels, std::string& error) {

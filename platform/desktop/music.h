@@ -30,6 +30,10 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
 bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
                     DataProblem& problem);
 
+// The sample rate and channel count of an MP3 stream's first frame; false when the bytes are no
+// MPEG audio stream.
+bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& channels);
+
 // Interleaved 16-bit samples of one or two channels at `rate` Hz become 44100 Hz stereo: mono is
 // doubled, other rates go through a very-high-quality resampler (libsoxr), and 44100 Hz stereo
 // is left exactly as it is. False with error set for channel counts or rates it cannot take.

@@ -25,7 +25,7 @@ TEST(ImportMusic, EveryFormatBecomesA44100HzStereoMp3OfTheSameLength) {
          "tune.mp3: 2.0 s of 48000 Hz mono Ogg, resampled, to 44100 Hz stereo MP3 at 192 kbit/s"},
         {"sox -n -r 44100 -c 2 -b 24 in.wav synth 2 sine 440 vol 0.5", "in.wav",
          "tune.mp3: 2.0 s of 44100 Hz stereo WAV, to 44100 Hz stereo MP3 at 192 kbit/s"},
-        {nullptr, "in.mp3", "tune.mp3: 2.0 s of MP3, to 44100 Hz stereo MP3 at 192 kbit/s"},
+        {nullptr, "in.mp3", "tune.mp3: 2.0 s of 24000 Hz mono MP3, resampled, to 44100 Hz stereo MP3 at 192 kbit/s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -88,9 +88,10 @@ bool importMusic(const std::string& source, const std::string& target, std::stri
     std::string kind, mp3Error;
     int rate = 0, channels = 0;
     if (decodeMp3Bytes(bytes.data(), bytes.size(), source, samples, mp3Error)) {
-        kind = "MP3";  // already decoded to 44100 Hz stereo by the show's own decoder
-        rate = 44100;
-        channels = 2;
+        // Decoded to 44100 Hz stereo by the show's own decoder and resampler.
+        mp3Format(bytes.data(), bytes.size(), rate, channels);
+        kind = std::to_string(rate) + " Hz " + (channels == 1 ? "mono" : "stereo") + " MP3" +
+               (rate != kSampleRate ? ", resampled" : "");
     } else {
         if (!readSoundFile(source, samples, rate, channels, kind, error)) return false;
         if (!resampleToShowRate(samples, rate, channels, error)) {

@@ -293,5 +293,18 @@ bool importPicture(const std::string& source, const std::string& target, const D
         bytes = datagen::encodePcx24(toRgb(sized));
         summary += "24-bit";
     }
-    return writeFileAtomically(target, bytes, error);
+    if (!writeFileAtomically(target, bytes, error)) return false;
+    // An overlay's matte must keep its size: say so when the one in place no longer has it.
+    for (const DataFileRule& matte : dataFileRules()) {
+        if (rule.kind != DataKind::Overlay || matte.colourFile != rule.name) continue;
+        const std::string mattePath = pathInFolder(std::filesystem::path(target).parent_path().string(), matte.name);
+        PcxImage old;
+        std::string ignored;
+        if (std::filesystem::exists(mattePath) && readPcx(mattePath, {}, false, old, &ignored) &&
+            (old.width != width || old.height != height)) {
+            summary += "\n  its matte " + mattePath + " is " + sizeText(old.width, old.height) +
+                       ": import it again, zemrik-import PICTURE " + mattePath;
+        }
+    }
+    return true;
 }

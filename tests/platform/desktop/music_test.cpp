@@ -133,6 +133,7 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
         {"Ogg", ogg, "an Ogg file, not an MP3 stream"},
         {"noise with sync words", noise, "no MPEG audio frames at its start"},
         {"one frame header", lone, "no MPEG audio frames at its start"},
+        {"a header alone", {0xFF, 0xFB, 0x90, 0x64, 0, 0}, "no MPEG audio frames at its start"},
         {"empty", {}, "no MPEG audio frames at its start"},
     };
     for (const Case& c : cases) {
@@ -196,6 +197,9 @@ TEST(DecodeMp3, GenuineMp3sOfAnyShapePlay) {
         ASSERT_TRUE(decodeMp3Bytes(mp3.data(), mp3.size(), "tune.mp3", samples, error)) << what << ": " << error;
         EXPECT_NEAR(static_cast<double>(samples.size() / 2) / 44100.0, 1.0, 0.15) << what;
         EXPECT_LT(strongestElsewhere(samples, 0.0, 1000.0), -30.0) << what;  // the tone, not noise
+        // Cut inside its last frame, it still plays.
+        mp3.resize(mp3.size() - (c.id3v1 ? 128 : 0) - 50);
+        EXPECT_TRUE(decodeMp3Bytes(mp3.data(), mp3.size(), "tune.mp3", samples, error)) << what << ": " << error;
     }
 }
 
