@@ -67,6 +67,13 @@ std::string dataPath(std::string_view name) {
     return (base / native).lexically_normal().string();
 }
 
+std::string pathInFolder(const std::string& folder, std::string_view name) {
+    const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
+    fs::path found;
+    if (resolveBelow(base, std::string(name), found)) return found.lexically_normal().string();
+    return (base / std::string(name)).lexically_normal().string();
+}
+
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileProblem& problem,
                    std::size_t maxBytes) {
     problem = {};

@@ -16,6 +16,10 @@ void setProgramFolder(std::string folder);
 // Returns the path to try even when nothing is found, so errors can name it.
 std::string dataPath(std::string_view name);
 
+// The file name inside folder, looked up ignoring letter case as dataPath does; folder/name when
+// nothing matches.
+std::string pathInFolder(const std::string& folder, std::string_view name);
+
 constexpr std::size_t kMaxDataFileBytes = 256u << 20;
 
 // Why a file could not be read. opened is false when it could not be opened at all; reason is the

@@ -29,12 +29,8 @@ void drawBackdrop(ViewBuffer view, const std::uint8_t* picture, int shift, const
 
 LoadStatus loadBackdrop(std::string_view name, std::vector<std::uint8_t>& picture) {
     PcxImage image;
-    LoadStatus status = loadPicture(name, 8, image);
+    LoadStatus status = loadPicture(name, DataKind::Backdrop, image);
     if (!status) return status;
-    if (image.width != kViewWidth || image.height != kViewHeight) {
-        return LoadStatus::failure(dataPath(name) + ": backdrop is " + std::to_string(image.width) + "x" +
-                                   std::to_string(image.height) + ", expected 640x360");
-    }
     image.pixels.resize(kViewPixels);  // drops the palette
     picture = std::move(image.pixels);
     return LoadStatus::success();

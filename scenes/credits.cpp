@@ -7,6 +7,8 @@
 
 #include "base/datafiles.h"
 #include "scenes/backdrop.h"
+#include "scenes/datarules.h"
+#include "scenes/picture.h"
 #include "world/load3ds.h"
 #include "world/textures.h"
 #include "world/world.h"
@@ -35,16 +37,22 @@ LoadStatus loadCredits() {
     LoadStatus status = loadBackdrop(kBackdropFile, backdrop);
     if (!status) return status;
 
-    const std::string worldPath = dataPath(kWorldFile);
     std::unique_ptr<World> world;
-    status = loadWorld(worldPath, world);
-    if (!status) return status;
-    status = checkRenderable(*world, worldPath);
-    if (!status) return status;
+    DataProblem problem;
+    if (!checkSceneFile(pictureRule(kWorldFile, DataKind::Scene), dataPath(kWorldFile), world, problem)) {
+        return LoadStatus::failure(problem.text());
+    }
 
     initWorldList();
     registerWorld(world.get());
     collectTextureNames();
+    // Checked here first so that a missing or short texture is reported with its fix.
+    for (const std::string& name : textureNames()) {
+        if (!checkTextureFile(textureRule(name), dataPath(kTextureFolder + name), problem)) {
+            initWorldList();
+            return LoadStatus::failure(problem.text());
+        }
+    }
     status = loadTextures(kTextureFolder);
     if (!status) {
         initWorldList();

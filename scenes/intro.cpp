@@ -16,14 +16,14 @@ namespace {
 constexpr std::array<const char*, 6> kCycleFiles{"data\\cycle1.pcx", "data\\cycle2.pcx", "data\\cycle3.pcx",
                                                  "data\\cycle4.pcx", "data\\cycle5.pcx", "data\\cycle6.pcx"};
 
+// The overlays' places come from the data file table, where the check and the import read them too.
 struct OverlayPlan {
     const char* colourFile;
     const char* matteFile;
-    int x, y;
 };
 constexpr std::array<OverlayPlan, 2> kOverlayPlans{{
-    {"data\\voorjou2.pcx", "data\\voorjoua.pcx", 0, 146},
-    {"data\\mervillogo.pcx", "data\\mervillogoa.pcx", 160, 62},
+    {"data\\voorjou2.pcx", "data\\voorjoua.pcx"},
+    {"data\\mervillogo.pcx", "data\\mervillogoa.pcx"},
 }};
 
 constexpr double kLogoTime = 8.8;  // seconds of music time: overlay 2 from here on
@@ -36,23 +36,15 @@ static int introFrameIndex = 0;
 
 static LoadStatus loadOverlay(const OverlayPlan& plan, IntroOverlay& overlay) {
     PcxImage colour;
-    LoadStatus status = loadPicture(plan.colourFile, 24, colour);
+    LoadStatus status = loadPicture(plan.colourFile, DataKind::Overlay, colour);
     if (!status) return status;
     PcxImage matte;
-    status = loadPicture(plan.matteFile, 8, matte);
+    const PictureSize colourSize{colour.width, colour.height};
+    status = loadPicture(plan.matteFile, DataKind::Matte, matte, &colourSize);
     if (!status) return status;
-    if (matte.width != colour.width || matte.height != colour.height) {
-        return LoadStatus::failure(dataPath(plan.matteFile) + ": matte is " + std::to_string(matte.width) + "x" +
-                                   std::to_string(matte.height) + " but its colour picture " +
-                                   std::to_string(colour.width) + "x" + std::to_string(colour.height));
-    }
-    if (plan.x + matte.width > kViewWidth || plan.y + matte.height > kViewHeight) {
-        return LoadStatus::failure(dataPath(plan.matteFile) + ": overlay of " + std::to_string(matte.width) + "x" +
-                                   std::to_string(matte.height) + " at (" + std::to_string(plan.x) + ", " +
-                                   std::to_string(plan.y) + ") reaches outside the 640x360 view");
-    }
-    overlay.x = plan.x;
-    overlay.y = plan.y;
+    const DataFileRule rule = pictureRule(plan.matteFile, DataKind::Matte);
+    overlay.x = rule.x;
+    overlay.y = rule.y;
     overlay.width = matte.width;
     overlay.height = matte.height;
     overlay.colour = toViewPixels(colour);
@@ -66,12 +58,8 @@ LoadStatus loadIntro() {
     std::array<std::vector<std::uint32_t>, 6> frames;
     for (std::size_t i = 0; i < kCycleFiles.size(); ++i) {
         PcxImage image;
-        LoadStatus status = loadPicture(kCycleFiles[i], 24, image);
+        LoadStatus status = loadPicture(kCycleFiles[i], DataKind::Picture, image);
         if (!status) return status;
-        if (image.width != kViewWidth || image.height != kViewHeight) {
-            return LoadStatus::failure(dataPath(kCycleFiles[i]) + ": picture is " + std::to_string(image.width) + "x" +
-                                       std::to_string(image.height) + ", expected 640x360");
-        }
         frames[i] = toViewPixels(image);
     }
     std::array<IntroOverlay, 2> loaded;
@@ -87,8 +75,9 @@ LoadStatus loadIntro() {
 void resetIntro() {
     introFrameIndex = 0;
     for (std::size_t i = 0; i < overlays.size(); ++i) {
-        overlays[i].x = kOverlayPlans[i].x;
-        overlays[i].y = kOverlayPlans[i].y;
+        const DataFileRule rule = pictureRule(kOverlayPlans[i].matteFile, DataKind::Matte);
+        overlays[i].x = rule.x;
+        overlays[i].y = rule.y;
     }
 }
 

@@ -7,13 +7,17 @@
 #include "base/datafiles.h"
 #include "base/view.h"
 
-LoadStatus loadPicture(std::string_view name, int bits, PcxImage& image) {
-    const std::string path = dataPath(name);
-    std::string error;
-    if (!readPcx(path, {}, false, image, &error)) return LoadStatus::failure(error);
-    if (image.bits != bits) {
-        return LoadStatus::failure(path + ": a " + std::to_string(image.bits) + "-bit picture, expected " +
-                                   std::to_string(bits) + " bits");
+DataFileRule pictureRule(std::string_view name, DataKind kind) {
+    const std::size_t slash = name.find_last_of("\\/");
+    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const DataFileRule* rule = findDataFileRule(file);
+    return rule ? *rule : DataFileRule{file, kind};
+}
+
+LoadStatus loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize) {
+    DataProblem problem;
+    if (!checkPictureFile(pictureRule(name, kind), dataPath(name), image, problem, colourSize)) {
+        return LoadStatus::failure(problem.text());
     }
     return LoadStatus::success();
 }

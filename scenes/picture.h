@@ -7,10 +7,14 @@
 
 #include "base/status.h"
 #include "image/pcx.h"
+#include "scenes/datarules.h"
 
-// Decodes the data file name ("data\\cycle1.pcx") and checks that it is a picture of the given
-// depth (8 or 24 bits). The message names the file and the problem.
-LoadStatus loadPicture(std::string_view name, int bits, PcxImage& image);
+// The rule of a data file name ("data\\cycle1.pcx"): its row of the data file table, or for a
+// name outside it a rule of the given kind.
+DataFileRule pictureRule(std::string_view name, DataKind kind);
+// Decodes the data file name and checks it against its rule (depth, size, placement; a matte
+// against colourSize). The message names the file, the problem, what is expected and the fix.
+LoadStatus loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize = nullptr);
 
 // 24-bit red, green, blue triples to view pixels 0x00RRGGBB (bytes blue, green, red, 0).
 std::vector<std::uint32_t> toViewPixels(const PcxImage& image);

@@ -2,6 +2,7 @@
 list(APPEND ZEMRIK_CORE_SOURCES
   scenes/backdrop.cpp
   scenes/blend.cpp
+  scenes/datarules.cpp
   scenes/intro.cpp
   scenes/kernels.cpp
   scenes/picture.cpp

@@ -10,23 +10,19 @@
 
 static constexpr const char* kBackdropFile = "data\\disco2.pcx";
 
-static std::array<StorySprite, kStorySpriteCount> storySprites{{
-    {"data\\toverstok.pcx", {}, 0, 0, 20, 20},
-    {"data\\pijl1.pcx", {}, 0, 0, 200, 60},
-    {"data\\bezemride.pcx", {}, 0, 0, 300, 20},
-    {"data\\pijl2.pcx", {}, 0, 0, 450, 160},
-    {"data\\galg.pcx", {}, 0, 0, 500, 150},
-    {"data\\handweg.pcx", {}, 0, 0, 400, 20},
-    {"data\\pijl3.pcx", {}, 0, 0, 250, 80},
-    {"data\\guillo.pcx", {}, 0, 0, 20, 150},
-    {"data\\reet.pcx", {}, 0, 0, 178, 30},
-    {"data\\story1.pcx", {}, 0, 0, 20, 180},
-    {"data\\story2.pcx", {}, 0, 0, 220, 180},
-    {"data\\story3.pcx", {}, 0, 0, 100, 280},
-    {"data\\story4.pcx", {}, 0, 0, 250, 230},
-    {"data\\story5.pcx", {}, 0, 0, 200, 280},
-    {"data\\story6.pcx", {}, 0, 0, 250, 20},
-}};
+// A sprite's place comes from the data file table, where the check and the import read it too.
+static StorySprite spriteOf(const char* fileName) {
+    const DataFileRule rule = pictureRule(fileName, DataKind::Sprite);
+    return {fileName, {}, 0, 0, rule.x, rule.y};
+}
+
+static std::array<StorySprite, kStorySpriteCount> storySprites{
+    spriteOf("data\\toverstok.pcx"), spriteOf("data\\pijl1.pcx"),  spriteOf("data\\bezemride.pcx"),
+    spriteOf("data\\pijl2.pcx"),     spriteOf("data\\galg.pcx"),   spriteOf("data\\handweg.pcx"),
+    spriteOf("data\\pijl3.pcx"),     spriteOf("data\\guillo.pcx"), spriteOf("data\\reet.pcx"),
+    spriteOf("data\\story1.pcx"),    spriteOf("data\\story2.pcx"), spriteOf("data\\story3.pcx"),
+    spriteOf("data\\story4.pcx"),    spriteOf("data\\story5.pcx"), spriteOf("data\\story6.pcx"),
+};
 
 const std::array<StoryStage, kStoryStageCount> storyStages{{
     {1, {0}, 15.0},
@@ -47,14 +43,8 @@ LoadStatus loadStory() {
     std::array<PcxImage, kStorySpriteCount> images;
     for (int i = 0; i < kStorySpriteCount; ++i) {
         const StorySprite& sprite = storySprites[i];
-        LoadStatus status = loadPicture(sprite.fileName, 8, images[i]);
+        LoadStatus status = loadPicture(sprite.fileName, DataKind::Sprite, images[i]);
         if (!status) return status;
-        const PcxImage& image = images[i];
-        if (sprite.x + image.width > kViewWidth || sprite.y + image.height > kViewHeight) {
-            return LoadStatus::failure(dataPath(sprite.fileName) + ": sprite of " + std::to_string(image.width) + "x" +
-                                       std::to_string(image.height) + " at (" + std::to_string(sprite.x) + ", " +
-                                       std::to_string(sprite.y) + ") reaches outside the 640x360 view");
-        }
     }
     std::vector<std::uint8_t> backdrop;
     LoadStatus status = loadBackdrop(kBackdropFile, backdrop);

@@ -15,6 +15,7 @@
 #include "base/datafiles.h"
 #include "base/pendingfile.h"
 #include "base/view.h"
+#include "check/datacheck.h"
 #include "driver/demo.h"
 #include "driver/timeline.h"
 #include "platform/capture/capture.h"
@@ -300,6 +301,11 @@ static int runLive(const ProgramOptions& options) {
     return status;
 }
 
+// The folder the show would read: the one named, or the data folder it would find itself.
+static int runCheck(const ProgramOptions& options) {
+    return runDataCheck(options.checkFolder.empty() ? dataPath("data") : options.checkFolder);
+}
+
 int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
@@ -316,6 +322,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     setProgramFolder(executableFolder(argc > 0 ? argv[0] : "zemrik"));
+    if (options.check) return runCheck(options);
     if (!options.videoFile.empty()) return runVideo(options);
     return options.captureFolder.empty() ? runLive(options) : runCapture(options);
 }

@@ -2,13 +2,17 @@
 #include "platform/desktop/music.h"
 
 #include <mpg123.h>
+#include <soxr.h>
 
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "base/datafiles.h"
+#include "scenes/datarules.h"
 
 namespace {
 
@@ -48,18 +52,197 @@ off_t seekMemory(void* handle, off_t offset, int whence) {
     return static_cast<off_t>(reader->at);
 }
 
+// MPEG audio frame headers, enough of them to tell an MP3 stream from other files that merely
+// contain a sync word. Bit rates in kbit/s by [version is 1][layer 1..3][index].
+struct FrameHeader {
+    int version = 0;     // 1 MPEG-1, 2 MPEG-2, 25 MPEG-2.5
+    int layer = 0;       // 1, 2 or 3
+    int bitrate = 0;     // kbit/s; 0 for a free-format stream
+    int sampleRate = 0;  // Hz
+    int padding = 0;
+    std::uint8_t fixedBits[2] = {};  // version, layer and rate bits, equal in every frame of a stream
+};
+
+constexpr int kBitrates[2][3][15] = {
+    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+};
+constexpr int kSampleRates[3] = {44100, 48000, 32000};  // MPEG-1; halved for 2, quartered for 2.5
+
+bool parseFrameHeader(const std::uint8_t* p, std::size_t left, FrameHeader& header) {
+    if (left < 4 || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
+    const int versionBits = (p[1] >> 3) & 3, layerBits = (p[1] >> 1) & 3;
+    const int bitrateIndex = p[2] >> 4, rateIndex = (p[2] >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
+    header.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
+    header.layer = 4 - layerBits;
+    header.bitrate = kBitrates[header.version == 1][header.layer - 1][bitrateIndex];
+    header.sampleRate = kSampleRates[rateIndex] / (header.version == 1 ? 1 : header.version == 2 ? 2 : 4);
+    header.padding = (p[2] >> 1) & 1;
+    header.fixedBits[0] = p[1] & 0xFE;
+    header.fixedBits[1] = p[2] & 0x0C;
+    return true;
+}
+
+// Bytes in the frame, header included; 0 for a free-format frame, whose length only the next
+// header tells.
+std::size_t frameBytes(const FrameHeader& h) {
+    if (h.bitrate == 0) return 0;
+    if (h.layer == 1) return static_cast<std::size_t>((12 * h.bitrate * 1000 / h.sampleRate + h.padding) * 4);
+    const int perSlot = h.layer == 3 && h.version != 1 ? 72 : 144;
+    return static_cast<std::size_t>(perSlot * h.bitrate * 1000 / h.sampleRate + h.padding);
+}
+
+bool sameStream(const FrameHeader& a, const FrameHeader& b) {
+    return a.fixedBits[0] == b.fixedBits[0] && a.fixedBits[1] == b.fixedBits[1] && (a.bitrate == 0) == (b.bitrate == 0);
+}
+
+// Where the next frame of a stream begins after the frame at `at`, or 0 when none follows.
+std::size_t nextFrame(const std::uint8_t* data, std::size_t size, std::size_t at, const FrameHeader& header) {
+    const std::size_t length = frameBytes(header);
+    if (length > 0) return at + length;
+    // Free format: the next header with the same fixed bits, within the largest frame there is.
+    constexpr std::size_t kLargestFreeFrame = 16384;
+    for (std::size_t next = at + 4; next < size && next < at + kLargestFreeFrame; ++next) {
+        FrameHeader candidate;
+        if (parseFrameHeader(data + next, size - next, candidate) && sameStream(header, candidate)) return next;
+    }
+    return 0;
+}
+
+bool startsWith(const std::uint8_t* data, std::size_t size, std::size_t at, std::string_view text) {
+    return at <= size && size - at >= text.size() && std::memcmp(data + at, text.data(), text.size()) == 0;
+}
+
+// What other kind of file the bytes are, for the message when they are no MP3.
+const char* otherAudioKind(const std::uint8_t* data, std::size_t size) {
+    if (startsWith(data, size, 0, "RIFF")) return "a RIFF/WAVE file";
+    if (startsWith(data, size, 0, "fLaC")) return "a FLAC file";
+    if (startsWith(data, size, 0, "OggS")) return "an Ogg file";
+    return nullptr;
+}
+
+// An MP3 stream starts, after any ID3v2 tags and the zero padding some taggers leave behind them,
+// with frame headers that follow each other exactly: the first three frames (or all there are
+// before the end or an ID3v1, APE or Lyrics3 tag) must chain. A decoder that hunts for a sync
+// word would otherwise play a WAV file's samples as noise.
+// Where the first frame begins: after ID3v2 tags and the zero padding some taggers leave.
+std::size_t firstFrame(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 0;
+    while (startsWith(data, size, at, "ID3") && size - at >= 10) {
+        const std::uint8_t* tag = data + at;
+        const std::size_t body = static_cast<std::size_t>(tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 |
+                                 (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
+        at += 10 + body + ((tag[5] & 0x10) ? 10 : 0);
+    }
+    while (at < size && data[at] == 0) ++at;
+    return at;
+}
+
+bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = firstFrame(data, size);
+    FrameHeader first;
+    if (at >= size || !parseFrameHeader(data + at, size - at, first)) return false;
+    FrameHeader header = first;
+    for (int frames = 1; frames < 3; ++frames) {
+        const std::size_t next = nextFrame(data, size, at, header);
+        if (next == 0) return false;
+        // A last frame cut short by the end of the file still plays; a first one does not.
+        if (next >= size) return next == size || frames > 1;
+        if (startsWith(data, size, next, "TAG") || startsWith(data, size, next, "APETAGEX") ||
+            startsWith(data, size, next, "LYRICSBEGIN")) {
+            return true;
+        }
+        FrameHeader following;
+        if (!parseFrameHeader(data + next, size - next, following) || !sameStream(first, following)) return false;
+        at = next;
+        header = following;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
+bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
+                    DataProblem& problem) {
     samples.clear();
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes, error)) return false;
-    return decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error);
+    std::string error;
+    if (readFileBytes(path, bytes, error) && decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error)) {
+        problem = {};
+        return true;
+    }
+    problem = unreadableProblem(rule, path, error);
+    // zemrik-import reads the other kinds of audio file, so such a file converts where it lies.
+    if (otherAudioKind(bytes.data(), bytes.size())) problem.fix = importCommand(rule, path, path);
+    return false;
+}
+
+bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
+    DataProblem problem;
+    const DataFileRule* rule = findDataFileRule("tune.mp3");
+    if (checkMusicFile(rule ? *rule : DataFileRule{"tune.mp3", DataKind::Music}, path, samples, problem)) return true;
+    error = problem.text();
+    return false;
+}
+
+bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& channels) {
+    const std::size_t at = firstFrame(data, size);
+    FrameHeader header;
+    if (at >= size || !isMpegAudio(data, size) || !parseFrameHeader(data + at, size - at, header)) return false;
+    rate = header.sampleRate;
+    channels = (data[at + 3] >> 6) == 3 ? 1 : 2;
+    return true;
+}
+
+bool resampleToShowRate(std::vector<std::int16_t>& samples, int rate, int channels, std::string& error) {
+    if (channels < 1 || channels > 2 || rate < 1000 || rate > 384000) {
+        error = "cannot play " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+        return false;
+    }
+    if (channels == 1) {
+        std::vector<std::int16_t> stereo(samples.size() * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = samples[i];
+        samples = std::move(stereo);
+    }
+    if (rate == kSampleRate) return true;
+    const std::size_t inFrames = samples.size() / 2;
+    std::vector<float> in(inFrames * 2);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(samples[i]) / 32768.0f;
+    const std::size_t outCapacity = static_cast<std::size_t>(static_cast<double>(inFrames) * kSampleRate / rate) + 16;
+    std::vector<float> out(outCapacity * 2);
+    // Very high quality (28-bit): its stop band keeps images and aliases far below what a 16-bit
+    // sample can hold. One thread, so the same file gives the same samples on every machine.
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    std::size_t done = 0;
+    const soxr_error_t failed = soxr_oneshot(rate, kSampleRate, 2, in.data(), inFrames, nullptr, out.data(),
+                                             outCapacity, &done, &io, &quality, &runtime);
+    if (failed) {
+        error = std::string("resampling failed: ") + failed;
+        return false;
+    }
+    samples.resize(done * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float scaled = std::nearbyint(out[i] * 32768.0f);
+        samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    }
+    return true;
 }
 
 bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& path,
                     std::vector<std::int16_t>& samples, std::string& error) {
     samples.clear();
+    if (!isMpegAudio(data, size)) {
+        const char* kind = otherAudioKind(data, size);
+        error = path + ": " + (kind ? std::string(kind) + ", not an MP3 stream" : "no MPEG audio frames at its start");
+        return false;
+    }
     int result = MPG123_OK;
     Mpg123Handle mh;
     mh.handle = mpg123_new(nullptr, &result);
@@ -67,15 +250,17 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
         error = path + ": cannot start the MP3 decoder";
         return false;
     }
-    // Any rate and channel count becomes 44100 Hz stereo through the decoder's own resampler, so a
-    // second is always 176400 bytes. The generic decoder gives the same samples on every CPU.
-    mpg123_param(mh.handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0.0);
-    mpg123_param(mh.handle, MPG123_FORCE_RATE, kSampleRate, 0.0);
+    // Decoded at the file's own rate and channel count, then brought to 44100 Hz stereo by a real
+    // resampler: the decoder's own rate conversion leaves audible images. The generic decoder
+    // gives the same samples on every CPU.
+    mpg123_param(mh.handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     mpg123_decoder(mh.handle, "generic");
     mpg123_format_none(mh.handle);
-    if (mpg123_format(mh.handle, kSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) {
-        error = path + ": the MP3 decoder cannot produce 44100 Hz 16-bit stereo";
-        return false;
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i) {
+        mpg123_format(mh.handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
     MemoryReader reader{data, size};
     if (mpg123_replace_reader_handle(mh.handle, readMemory, seekMemory, nullptr) != MPG123_OK ||
@@ -86,28 +271,48 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
     mh.opened = true;
 
     constexpr std::size_t kChunkBytes = 64 * 1024;
-    const std::size_t maxSamples = static_cast<std::size_t>(kMaxDecodedFrames) * 2;
+    long rate = 0;
+    int channels = 0;
+    std::size_t maxSamples = 0;
     std::size_t have = 0;
     for (;;) {
-        if (have >= maxSamples) break;
+        if (rate > 0 && have >= maxSamples) break;
         samples.resize(have + kChunkBytes / sizeof(std::int16_t));
         std::size_t done = 0;
         result = mpg123_read(mh.handle, samples.data() + have, kChunkBytes, &done);
         have += done / sizeof(std::int16_t);
+        if (result == MPG123_NEW_FORMAT) {
+            long newRate = 0;
+            int newChannels = 0, encoding = 0;
+            mpg123_getformat(mh.handle, &newRate, &newChannels, &encoding);
+            if (rate > 0 && (newRate != rate || newChannels != channels)) break;  // keep the first stream only
+            rate = newRate;
+            channels = newChannels;
+            maxSamples = static_cast<std::size_t>(kMaxDecodedFrames * rate / kSampleRate + 1) *
+                         static_cast<std::size_t>(channels);
+            continue;
+        }
         if (result == MPG123_DONE) break;
-        if (result == MPG123_NEW_FORMAT || result == MPG123_OK) continue;
+        if (result == MPG123_OK) continue;
         if (have > 0) break;  // a damaged tail: keep what played
         samples.clear();
         error = path + ": not a playable MP3 file (" + mpg123_strerror(mh.handle) + ")";
         return false;
     }
-    have = std::min(have - have % 2, maxSamples);
+    if (channels > 0) have = std::min(have - have % static_cast<std::size_t>(channels), maxSamples);
     samples.resize(have);
-    samples.shrink_to_fit();
     if (samples.empty()) {
         error = path + ": no MP3 audio in the file";
         return false;
     }
+    std::string problem;
+    if (!resampleToShowRate(samples, static_cast<int>(rate), channels, problem)) {
+        samples.clear();
+        error = path + ": " + problem;
+        return false;
+    }
+    samples.resize(std::min(samples.size(), static_cast<std::size_t>(kMaxDecodedFrames) * 2));
+    samples.shrink_to_fit();
     return true;
 }
 

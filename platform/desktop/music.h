@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/datarules.h"
+
 constexpr int kSampleRate = 44100;
 constexpr int kBytesPerFrame = 4;                          // one stereo frame: left and right, 16 bits each
 constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silence lasts 1.5 s
@@ -13,11 +15,29 @@ constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silen
 constexpr std::int64_t kMaxDecodedFrames = std::int64_t{kSampleRate} * 600;
 
 // Decodes an MP3 file to 44100 Hz 16-bit stereo (interleaved left, right), whatever its own rate and
-// channels. Returns false with error set ("<path>: <problem>") when nothing playable is in the file.
+// channels. Returns false with error set ("<path>: <problem>", then a line with the zemrik-import
+// command that makes a playable file) when nothing playable is in the file. A file that does not
+// start as an MPEG audio stream (after its ID3v2 tags) is refused whole, even if it contains
+// something that looks like one.
 bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error);
-// The same from bytes already in memory; name only labels the messages ("<name>: <problem>").
+// The same from bytes already in memory; name only labels the messages ("<name>: <problem>"),
+// which carry no fix.
 bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& name,
                     std::vector<std::int16_t>& samples, std::string& error);
+
+// The same, for the check of a data folder: false with problem set (the problem, what is expected,
+// the fix) when the show could not play the file at path as the rule's music.
+bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
+                    DataProblem& problem);
+
+// The sample rate and channel count of an MP3 stream's first frame; false when the bytes are no
+// MPEG audio stream.
+bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& channels);
+
+// Interleaved 16-bit samples of one or two channels at `rate` Hz become 44100 Hz stereo: mono is
+// doubled, other rates go through a very-high-quality resampler (libsoxr), and 44100 Hz stereo
+// is left exactly as it is. False with error set for channel counts or rates it cannot take.
+bool resampleToShowRate(std::vector<std::int16_t>& samples, int rate, int channels, std::string& error);
 
 // The volume slide: full volume before startFrame, then linearly down to silence over kFadeFrames.
 struct Fade {

@@ -151,22 +151,23 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         {"cycle picture too small", [&](SceneDataFolder& d) { d.write24("cycle2.pcx", 320, 200, rgb); },
          "data/cycle2.pcx: picture is 320x200, expected 640x360"},
         {"cycle picture of 8 bits", [&](SceneDataFolder& d) { d.write8("cycle6.pcx", 640, 360, grey); },
-         "data/cycle6.pcx: a 8-bit picture, expected 24 bits"},
+         "data/cycle6.pcx: an 8-bit picture, expected 24 bits\n  fix: zemrik-import data/cycle6.pcx data/cycle6.pcx"},
         {"matte of 24 bits", [&](SceneDataFolder& d) { d.write24("voorjoua.pcx", 64, 20, rgb); },
          "data/voorjoua.pcx: a 24-bit picture, expected 8 bits"},
         {"matte of another size", [&](SceneDataFolder& d) { d.write8("mervillogoa.pcx", 41, 24, grey); },
-         "data/mervillogoa.pcx: matte is 41x24 but its colour picture 40x24"},
+         "data/mervillogoa.pcx: matte is 41x24, expected 40x24, the size of mervillogo.pcx"},
         {"overlay below the view",
          [&](SceneDataFolder& d) {
              d.write24("voorjou2.pcx", 64, 215, rgb);
              d.write8("voorjoua.pcx", 64, 215, grey);
          },
-         "data/voorjoua.pcx: overlay of 64x215 at (0, 146) reaches outside the 640x360 view"},
+         "data/voorjou2.pcx: overlay of 64x215 at (0, 146) reaches outside the 640x360 view, expected at most 640x214"},
         {"not a PCX file",
          [](SceneDataFolder& d) {
              pcxtest::writeFile(d.file("mervillogo.pcx"), {'G', 'I', 'F'});
          },
-         "data/mervillogo.pcx: not a version 5 PCX file"},
+         "data/mervillogo.pcx: not a version 5 PCX file, expected a 24-bit PCX picture that fits the view from (160, "
+         "62): at most 480x298\n  fix: zemrik-import PICTURE data/mervillogo.pcx"},
     };
     for (const Case& c : cases) {
         SceneDataFolder spoilt;
@@ -175,6 +176,8 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         const LoadStatus status = loadIntro();
         EXPECT_FALSE(status) << c.what;
         EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos)
+            << c.what << ": " << status.message;
     }
 }
 

@@ -1,0 +1,74 @@
+// `zemrik --check`: every file of a data folder against what the show needs, all problems at once.
+#include "check/datacheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "base/datafiles.h"
+#include "platform/desktop/music.h"
+#include "world/world.h"
+
+std::vector<DataProblem> checkDataFolder(const std::string& folder) {
+    std::vector<DataProblem> problems;
+    std::map<std::string_view, PictureSize> overlaySizes;  // overlays that passed, for their mattes
+    for (const DataFileRule& rule : dataFileRules()) {
+        const std::string path = pathInFolder(folder, rule.name);
+        DataProblem problem;
+        if (rule.kind == DataKind::Music) {
+            std::vector<std::int16_t> samples;
+            if (!checkMusicFile(rule, path, samples, problem)) problems.push_back(problem);
+        } else if (rule.kind == DataKind::Scene) {
+            std::unique_ptr<World> world;
+            if (!checkSceneFile(rule, path, world, problem)) problems.push_back(problem);
+            if (!world) continue;
+            std::vector<std::string> seen;
+            for (const Material& material : world->materials) {
+                if (!material.hasTexture) continue;
+                if (std::find(seen.begin(), seen.end(), material.textureName) != seen.end()) continue;
+                seen.push_back(material.textureName);
+                if (!checkTextureFile(textureRule(material.textureName), pathInFolder(folder, material.textureName),
+                                      problem, true)) {
+                    problems.push_back(problem);
+                }
+            }
+        } else {
+            PcxImage image;
+            const auto colour = overlaySizes.find(rule.colourFile);
+            const PictureSize* colourSize = colour == overlaySizes.end() ? nullptr : &colour->second;
+            if (!checkPictureFile(rule, path, image, problem, colourSize)) {
+                problems.push_back(problem);
+            } else if (rule.kind == DataKind::Overlay) {
+                overlaySizes[rule.name] = {image.width, image.height};
+            }
+        }
+    }
+    return problems;
+}
+
+int runDataCheck(const std::string& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::printf("%s: no such folder\n", folder.c_str());
+        return 1;
+    }
+    const std::vector<DataProblem> problems = checkDataFolder(folder);
+    int errors = 0;
+    for (const DataProblem& problem : problems) {
+        std::printf("%s%s\n", problem.warning ? "warning: " : "", problem.text().c_str());
+        if (!problem.warning) ++errors;
+    }
+    const std::size_t warnings = problems.size() - static_cast<std::size_t>(errors);
+    if (errors > 0) {
+        std::printf("%s: %d problem%s; the show would not start\n", folder.c_str(), errors, errors == 1 ? "" : "s");
+    } else {
+        std::printf("%s: the show would start%s\n", folder.c_str(),
+                    warnings == 0   ? ""
+                    : warnings == 1 ? " (one warning)"
+                                    : " (with warnings)");
+    }
+    return errors > 0 ? 1 : 0;
+}

@@ -1,0 +1,383 @@
+// 3DS scenes from other programs made into what the show reads. The file is rewritten chunk by
+// chunk: only the chunks named below change, every other byte is kept as it was.
+#include "scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "base/datafiles.h"
+#include "outfile.h"
+#include "scenes/datarules.h"
+#include "world/chunks.h"
+#include "world/load3ds.h"
+#include "world/world.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A chunk as read: containers the rewrite walks into keep their leading data and their children,
+// every other chunk its whole content untouched.
+struct Chunk {
+    std::uint16_t id = 0;
+    Bytes data;  // a container's leading data, or a leaf's whole content
+    std::vector<Chunk> children;
+    bool container = false;
+};
+
+// How many bytes of leading data a container has before its subchunks; -1 for a leaf; -2 for a
+// name ended by a zero byte.
+int leadingBytes(std::uint16_t id) {
+    switch (id) {
+        case 0x4D4D:  // main
+        case 0x3D3D:  // editor data
+        case 0xAFFF:  // material block
+        case 0xA020:  // diffuse colour
+        case 0x4100:  // triangle mesh
+        case 0xB000:  // keyframer data
+        case 0xB002:  // object node
+        case 0xB003:  // camera node
+        case 0xB004:  // target node
+        case 0xB005:  // light node
+            return 0;
+        case 0x4000:
+            return -2;  // named object: its name, then the object
+        default:
+            return -1;
+    }
+}
+
+bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vector<Chunk>& out, std::string& error) {
+    ByteReader reader(file.data(), file.size());
+    std::size_t at = begin;
+    while (end - at >= kChunkHeaderBytes) {
+        reader.setRange(at, end);
+        std::uint16_t id = 0;
+        std::uint32_t length = 0;
+        reader.readU16(id);
+        reader.readU32(length);
+        if (length < kChunkHeaderBytes || length > end - at) {
+            char text[80];
+            std::snprintf(text, sizeof text, "chunk 0x%04X at offset %zu overruns its parent", id, at);
+            error = text;
+            return false;
+        }
+        Chunk chunk;
+        chunk.id = id;
+        const std::size_t contentStart = at + kChunkHeaderBytes, contentEnd = at + length;
+        int leading = leadingBytes(id);
+        if (leading == -2) {
+            const auto* zero =
+                static_cast<const std::uint8_t*>(std::memchr(file.data() + contentStart, 0, contentEnd - contentStart));
+            leading = zero ? static_cast<int>(zero - (file.data() + contentStart)) + 1 : -1;
+        }
+        if (leading >= 0 && static_cast<std::size_t>(leading) <= contentEnd - contentStart) {
+            chunk.container = true;
+            chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
+                              file.begin() + static_cast<std::ptrdiff_t>(contentStart + leading));
+            if (!parseChunks(file, contentStart + leading, contentEnd, chunk.children, error)) return false;
+        } else {
+            chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
+                              file.begin() + static_cast<std::ptrdiff_t>(contentEnd));
+        }
+        out.push_back(std::move(chunk));
+        at = contentEnd;
+    }
+    return true;
+}
+
+void put16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+void putF32(Bytes& out, float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    put32(out, bits);
+}
+float getF32(const Bytes& data, std::size_t at) {
+    float f = 0.0f;
+    std::memcpy(&f, data.data() + at, 4);
+    return f;
+}
+void setF32(Bytes& data, std::size_t at, float f) {
+    std::memcpy(data.data() + at, &f, 4);
+}
+
+void writeChunk(const Chunk& chunk, Bytes& out) {
+    const std::size_t start = out.size();
+    put16(out, chunk.id);
+    put32(out, 0);
+    out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+    for (const Chunk& child : chunk.children) writeChunk(child, out);
+    const auto length = static_cast<std::uint32_t>(out.size() - start);
+    for (int i = 0; i < 4; ++i) out[start + 2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+}
+
+Chunk leaf(std::uint16_t id, Bytes data) {
+    return Chunk{id, std::move(data), {}, false};
+}
+
+// Diffuse colours stored as floats from 0 to 1 become byte colours scaled to 0..255: the show
+// takes a float colour's whole number part as the byte.
+int rewriteFloatColours(Chunk& chunk) {
+    int count = 0;
+    for (Chunk& child : chunk.children) {
+        if (chunk.id == 0xA020 && child.id == 0x0010 && child.data.size() >= 12) {
+            Bytes rgb;
+            bool unit = true;
+            for (int c = 0; c < 3; ++c) {
+                const float v = getF32(child.data, 4 * static_cast<std::size_t>(c));
+                unit = unit && v >= 0.0f && v <= 1.0f;
+                rgb.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)));
+            }
+            if (unit) {
+                child = leaf(0x0011, rgb);
+                ++count;
+            }
+        }
+        if (child.container) count += rewriteFloatColours(child);
+    }
+    return count;
+}
+
+// The camera's bank angle (the seventh float of a camera chunk): other programs write degrees,
+// the show turns the view by it in radians.
+int rewriteBank(Chunk& chunk, std::string& note) {
+    int count = 0;
+    for (Chunk& child : chunk.children) {
+        if (child.id == 0x4700 && child.data.size() >= 32) {
+            const float degrees = getF32(child.data, 24);
+            if (degrees != 0.0f) {
+                const float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
+                setF32(child.data, 24, radians);
+                char text[96];
+                std::snprintf(text, sizeof text, "camera bank %g degrees rewritten as %.4f radians", degrees, radians);
+                note = text;
+                ++count;
+            }
+        }
+        if (child.container) count += rewriteBank(child, note);
+    }
+    return count;
+}
+
+// Every position in the scene times factor: vertices, mesh origins, the camera and light chunks'
+// positions, and position keys. Directions, rotations and texture coordinates stay.
+void scalePositions(Chunk& chunk, float factor) {
+    const auto scale = [&](Bytes& data, std::size_t at, std::size_t count) {
+        for (std::size_t i = 0; i < count && at + 4 * i + 4 <= data.size(); ++i) {
+            setF32(data, at + 4 * i, getF32(data, at + 4 * i) * factor);
+        }
+    };
+    for (Chunk& child : chunk.children) {
+        Bytes& d = child.data;
+        const std::size_t count = d.size() >= 2 ? static_cast<std::size_t>(d[0] | d[1] << 8) : 0;
+        switch (child.id) {
+            case 0x4110:
+                scale(d, 2, 3 * count);
+                break;  // vertex list
+            case 0x4160:
+                scale(d, 36, 3);
+                break;  // mesh matrix: the origin after the axes
+            case 0x4600:
+                scale(d, 0, 3);
+                break;  // light position
+            case 0x4700:
+                scale(d, 0, 6);
+                break;    // camera position and target
+            case 0xB020:  // position track: keys of frame, 4 bytes, X, Y, Z
+                if (d.size() >= 14) {
+                    const std::size_t keys = static_cast<std::size_t>(d[10] | d[11] << 8);
+                    for (std::size_t k = 0; k < keys; ++k) scale(d, 14 + 18 * k + 6, 3);
+                }
+                break;
+            default:
+                break;
+        }
+        if (child.container) scalePositions(child, factor);
+    }
+}
+
+// Half the diagonal of the box round every vertex, and its middle.
+double sceneBox(const World& world, double centre[3]) {
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const auto& object : world.objects) {
+        for (const Vec4& v : object->vertices) {
+            const float p[3] = {v.x, v.y, v.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], p[a]);
+                hi[a] = std::max(hi[a], p[a]);
+            }
+        }
+    }
+    if (lo[0] > hi[0]) return 0.0;
+    for (int a = 0; a < 3; ++a) centre[a] = (lo[a] + hi[a]) / 2.0;
+    return 0.5 * std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+}
+
+double sceneRadius(const World& world) {
+    double centre[3] = {};
+    return sceneBox(world, centre);
+}
+
+// The show's near plane is 10 units before the camera and its depth sort counts whole units, so
+// scenes are brought to a size of a few hundred units.
+constexpr double kSmallestRadius = 50.0, kLargestRadius = 10000.0, kImportedRadius = 200.0;
+
+// A node (camera, target or object) with one position track of the given keys (file axes).
+struct PositionKey {
+    int frame;
+    float x, y, z;
+};
+Chunk node(std::uint16_t id, const std::string& name, const std::vector<PositionKey>& keys) {
+    Chunk n{id, {}, {}, true};
+    Bytes header(name.begin(), name.end());
+    header.push_back(0);
+    put16(header, 0x4000);  // flags: as exporters write them, not read by the show
+    put16(header, 0);
+    put16(header, 0xFFFF);  // no parent
+    n.children.push_back(leaf(0xB010, header));
+    Bytes track;
+    put16(track, 0);  // flags
+    put32(track, 0);
+    put32(track, 0);
+    put32(track, static_cast<std::uint32_t>(keys.size()));  // key count, as 32 bits: count then 0
+    for (const PositionKey& k : keys) {
+        put32(track, static_cast<std::uint32_t>(k.frame));
+        put16(track, 0);  // no spline parameters
+        putF32(track, k.x);
+        putF32(track, k.y);
+        putF32(track, k.z);
+    }
+    n.children.push_back(leaf(0xB020, track));
+    return n;
+}
+
+constexpr std::uint32_t kFlightFrames = 400;  // 16 s at 25 frames a second, then it loops
+constexpr int kFlightKeys = 48;
+
+// A keyframer in which the camera circles the whole scene once per loop, looking at its middle
+// from a little above, and every object stays where the file puts it.
+Chunk circlingFlight(const World& world) {
+    double centre[3] = {0.0, 0.0, 0.0};
+    sceneBox(world, centre);
+    const double radius = std::max(sceneRadius(world), 1.0);
+    // The view is 360 pixels high at focal length 512: the sphere round the scene fills most of it.
+    const double distance = radius / std::sin(std::atan(180.0 / 512.0)) * 1.1;
+    const double elevation = 20.0 * std::numbers::pi / 180.0;
+    // World axes are the file's with the second and third exchanged; keys are written in the file's.
+    std::vector<PositionKey> camera;
+    for (int k = 0; k <= kFlightKeys; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / kFlightKeys;
+        const double x = centre[0] + distance * std::cos(elevation) * std::sin(angle);
+        const double y = centre[1] + distance * std::sin(elevation);
+        const double z = centre[2] - distance * std::cos(elevation) * std::cos(angle);
+        camera.push_back({static_cast<int>(kFlightFrames * k / kFlightKeys), static_cast<float>(x),
+                          static_cast<float>(z), static_cast<float>(y)});
+    }
+    const PositionKey middle{0, static_cast<float>(centre[0]), static_cast<float>(centre[2]),
+                             static_cast<float>(centre[1])};
+
+    Chunk flight{0xB000, {}, {}, true};
+    Bytes segment;
+    put32(segment, 0);
+    put32(segment, kFlightFrames);
+    flight.children.push_back(leaf(0xB008, segment));
+    flight.children.push_back(node(0xB003, "Camera", camera));
+    flight.children.push_back(node(0xB004, "Camera", {middle}));
+    for (const auto& object : world.objects) {
+        const Vec4& o = object->localOrigin;
+        flight.children.push_back(node(0xB002, object->name, {{0, o.x, o.z, o.y}}));
+    }
+    return flight;
+}
+
+}  // namespace
+
+bool importScene(const std::string& source, const std::string& target, std::string& summary,
+                 std::vector<std::string>& notes, std::string& error) {
+    Bytes bytes;
+    if (!readFileBytes(source, bytes, error)) return false;
+    std::unique_ptr<World> world;
+    LoadStatus status = loadWorldFromBytes(bytes.data(), bytes.size(), source, world);
+    if (!status) {
+        error = status.message;
+        return false;
+    }
+    std::vector<Chunk> top;
+    if (!parseChunks(bytes, 0, bytes.size(), top, error) || top.empty() || top[0].id != 0x4D4D) {
+        error = source + ": not a 3DS scene" + (error.empty() ? "" : ": " + error);
+        return false;
+    }
+    Chunk& main = top[0];
+    std::vector<std::string> changes;
+    if (const int n = rewriteFloatColours(main)) {
+        changes.push_back(std::to_string(n) + " float colour" + (n == 1 ? "" : "s") + " rewritten as bytes 0..255");
+    }
+    std::string bankNote;
+    if (rewriteBank(main, bankNote) > 0) changes.push_back(bankNote);
+    const double radius = sceneRadius(*world);
+    if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
+        const auto factor = static_cast<float>(kImportedRadius / radius);
+        scalePositions(main, factor);
+        char text[96];
+        std::snprintf(text, sizeof text, "scaled by %g to %g units across", factor, 2.0 * kImportedRadius);
+        changes.push_back(text);
+    }
+
+    Bytes out;
+    writeChunk(main, out);
+    std::unique_ptr<World> check;
+    status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    if (status && !checkRenderable(*check, target)) {
+        // What the show samples is missing: replace the keyframer with a flight round the scene.
+        const LoadStatus renderable = checkRenderable(*check, target);
+        std::erase_if(main.children, [](const Chunk& c) { return c.id == 0xB000; });
+        main.children.push_back(circlingFlight(*check));
+        const std::string why = renderable.message.substr(std::min(renderable.message.size(), target.size() + 2));
+        changes.push_back(why + ": added a camera circling the scene every 16 s");
+        out.clear();
+        writeChunk(main, out);
+        status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    }
+    if (status) status = checkRenderable(*check, target);
+    if (!status) {
+        error = "the rewritten scene does not load: " + status.message;
+        return false;
+    }
+
+    std::uint64_t faces = 0;
+    for (const auto& object : check->objects) faces += object->faceCount;
+    summary = std::filesystem::path(target).filename().string() + ": " + std::to_string(check->objectCount) +
+              " meshes, " + std::to_string(faces) + " faces, " + std::to_string(check->materialCount) + " materials; " +
+              (changes.empty() ? std::string("kept as it is") : "");
+    for (std::size_t i = 0; i < changes.size(); ++i) summary += (i ? "; " : "") + changes[i];
+
+    if (faces > 65535) {
+        notes.push_back(target + ": " + std::to_string(faces) +
+                        " faces: the show sorts at most 65536 polygons a frame and drops the rest");
+    }
+    // Every texture must be beside the scene, as the show looks for it there.
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::vector<std::string> seen;
+    for (const Material& material : check->materials) {
+        if (!material.hasTexture || std::find(seen.begin(), seen.end(), material.textureName) != seen.end()) continue;
+        seen.push_back(material.textureName);
+        const std::string path = pathInFolder(folder.string(), material.textureName);
+        DataProblem problem;
+        if (!checkTextureFile(textureRule(material.textureName), path, problem, true)) {
+            notes.push_back("material \"" + material.name + "\": " + problem.text());
+        }
+    }
+    return writeFileAtomically(target, out, error);
+}
