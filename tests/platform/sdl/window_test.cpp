@@ -339,6 +339,7 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     }
     std::vector<std::string> env = c.env;
     env.push_back("DISPLAY=" + screen.display());
+    env.push_back("SDL_VIDEODRIVER=x11");  // the Xvfb screen, even where the desktop around the test is Wayland
     env.push_back("ZEMRIK_TEST_CLOCK=" + std::to_string(kFps) + ":" + std::to_string(kHeldFrame));
     std::vector<std::string> argv = {ZEMRIK_BINARY};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
