@@ -193,20 +193,24 @@ public:
         }
         close(fds[1]);
         std::string number;
-        const bool ready = readLine(fds[0], number, 20s);
+        const bool ready = readLine(fds[0], number, 60s);
         close(fds[0]);
         if (!ready || number.empty()) return why = "Xvfb did not start", false;
         display_ = ":" + number;
         if (!windowManager) return true;
-        int out = -1;
-        wm_ = spawn({"openbox"}, {"DISPLAY=" + display_}, fs::temp_directory_path(), out, "/dev/null");
-        close(out);
-        // The window manager is ready once it has announced itself on the root window.
-        for (int i = 0; i < 200; ++i) {
+        // The window manager is ready once it has announced itself on the root window; a loaded machine
+        // may take a while, and one that exits at once is started again.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (wm_ <= 0 || waitpid(wm_, nullptr, WNOHANG) == wm_) {
+                int out = -1;
+                wm_ = spawn({"openbox"}, {"DISPLAY=" + display_}, fs::temp_directory_path(), out, "/dev/null");
+                close(out);
+            }
             if (commandOutput("xprop -display " + display_ + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
                     .find("window id") != std::string::npos)
                 return true;
-            std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(100ms);
         }
         return why = "openbox did not start", false;
     }
@@ -339,6 +343,7 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     }
     std::vector<std::string> env = c.env;
     env.push_back("DISPLAY=" + screen.display());
+    env.push_back("SDL_VIDEODRIVER=x11");  // the Xvfb screen, even where the desktop around the test is Wayland
     env.push_back("ZEMRIK_TEST_CLOCK=" + std::to_string(kFps) + ":" + std::to_string(kHeldFrame));
     std::vector<std::string> argv = {ZEMRIK_BINARY};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
