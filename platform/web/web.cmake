@@ -16,7 +16,7 @@ list(TRANSFORM ZEMRIK_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # The toolkit reports failures as exceptions, so they must be catchable; the x86 vector paths are not
 # compiled for wasm (their guards test for x86), so the plain paths run.
-set(ZEMRIK_WEB_COMPILE -O3 -fexceptions)
+set(ZEMRIK_WEB_COMPILE -O3 -fexceptions -msimd128 -msse2)
 
 add_library(zemrik_core STATIC ${ZEMRIK_CORE_SOURCES})
 target_include_directories(zemrik_core PUBLIC ${PROJECT_SOURCE_DIR})
