@@ -217,6 +217,7 @@
         overlay.hidden = state === 'playing' || (syntheticFps > 0 && state !== 'error');
         action.hidden = state !== 'ready' && state !== 'ended';
         messageBox.hidden = state !== 'error';
+        document.getElementById('title').hidden = state === 'error';
         if (state === 'ready') {
             action.textContent = 'Click to play';
             hint.textContent = 'with sound \u2022 Escape ends the show \u2022 F or Alt+Enter: full screen';

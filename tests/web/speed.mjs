@@ -41,6 +41,7 @@ async function pageRuns(browser, url) {
         const { page } = await openPage(browser, `${url}?fps=60`);
         await waitForState(page, ['ended', 'error'], 300000);
         runs.push(await page.evaluate(() => ({
+            isolated: crossOriginIsolated,
             render: Array.from(Zemrik.renderMs.subarray(0, Zemrik.lastFrame + 1)),
             music: Array.from(Zemrik.musicSeconds.subarray(0, Zemrik.lastFrame + 1)),
         })));
@@ -109,6 +110,7 @@ try {
     console.log(`${'credits at 53.0 s'.padEnd(30)} ${fixed(page530).padStart(5)}  ` +
                 `${fixed(native['BM_Credits_Frame/530'], 3).padStart(12)}  ${fixed(page530 / native['BM_Credits_Frame/530'], 1).padStart(5)}x  ` +
                 `${fixed(creditsPlain, 3).padStart(13)}  ${fixed(page530 / creditsPlain, 1).padStart(5)}x (plain geometry)`);
+    console.log(`(page timer ${runs[0].isolated ? 'cross-origin isolated, 5 us' : 'not isolated, 100 us'} resolution)`);
     const whole = runs.map(r => r.render.reduce((a, b) => a + b, 0));
     console.log(`whole show rendered in the test mode: ${whole.map(ms => fixed(ms / 1000)).join(', ')} s (${runs[0].render.length - 1} frames)`);
 
