@@ -2,7 +2,7 @@
 // native benchmarks: ./dev bench-web. Prints figures; asserts nothing (speed is not a test).
 //
 // Rendering: the test mode (?fps=60) renders the whole show on the capture clock, three times; each
-// frame's time from its start to the surface copy (the scene's rendering), the median of the runs,
+// frame's time from its start to the surface copy (the scene's rendering), the fastest of the runs,
 // is averaged over the frames of a stretch. Live: one whole showing with its music, paced by the
 // display, for the frame rate and the share of the main thread the show leaves idle.
 import { execFile } from 'node:child_process';
@@ -50,12 +50,13 @@ async function pageRuns(browser, url) {
     return runs;
 }
 
-// Each frame's median time over the runs (the same frames on the same clock), averaged over the stretch.
+// Each frame's fastest time over the runs (the same frames on the same clock), averaged over the
+// stretch: on a shared machine the slower runs measure the other work.
 function meanOver(runs, from, to) {
     let sum = 0, count = 0;
     runs[0].music.forEach((t, n) => {
         if (n > 0 && t >= from && t < to) {
-            sum += runs.map(r => r.render[n]).sort((a, b) => a - b)[runs.length >> 1];
+            sum += Math.min(...runs.map(r => r.render[n]));
             ++count;
         }
     });
@@ -86,7 +87,7 @@ const chromium = await launchBrowser();
 try {
     const runs = await pageRuns(chromium.browser, server.url);
     const native = await nativeTimes();
-    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's median; ` +
+    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest; ` +
                 `native: zemrik_bench, fastest of ${kRuns} repetitions)`);
     console.log('stretch                         page   native(best)  ratio   native(plain)  ratio');
     for (const s of stretches) {
