@@ -2,9 +2,9 @@
 // native benchmarks: ./dev bench-web. Prints figures; asserts nothing (speed is not a test).
 //
 // Rendering: the test mode (?fps=60) renders the whole show on the capture clock, three times; each
-// frame's time from its start to the surface copy (the scene's rendering), the fastest of the runs,
-// is averaged over the frames of a stretch. Live: one whole showing with its music, paced by the
-// display, for the frame rate and the share of the main thread the show leaves idle.
+// frame's time from its start to the surface copy (the scene's rendering) is taken from its fastest
+// run, and a stretch of frames is quoted by its median frame. Live: one whole showing with its music,
+// paced by the display, for the frame rate and the share of the main thread the show leaves idle.
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -50,17 +50,16 @@ async function pageRuns(browser, url) {
     return runs;
 }
 
-// Each frame's fastest time over the runs (the same frames on the same clock), averaged over the
-// stretch: on a shared machine the slower runs measure the other work.
-function meanOver(runs, from, to) {
-    let sum = 0, count = 0;
+// Each frame's fastest time over the runs (the same frames on the same clock), then the median over
+// the frames of the stretch: on a shared machine a frame that another process interrupted is slow in
+// some run, and a stretch holds a few frames slow in every run.
+function timeOver(runs, from, to) {
+    const times = [];
     runs[0].music.forEach((t, n) => {
-        if (n > 0 && t >= from && t < to) {
-            sum += Math.min(...runs.map(r => r.render[n]));
-            ++count;
-        }
+        if (n > 0 && t >= from && t < to) times.push(Math.min(...runs.map(r => r.render[n])));
     });
-    return count ? sum / count : NaN;
+    times.sort((a, b) => a - b);
+    return times.length ? times[times.length >> 1] : NaN;
 }
 
 async function liveRun(browser, url) {
@@ -87,11 +86,11 @@ const chromium = await launchBrowser();
 try {
     const runs = await pageRuns(chromium.browser, server.url);
     const native = await nativeTimes();
-    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest; ` +
+    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest, median of a stretch; ` +
                 `native: zemrik_bench, fastest of ${kRuns} repetitions)`);
     console.log('stretch                         page   native(best)  ratio   native(plain)  ratio');
     for (const s of stretches) {
-        const page = meanOver(runs, s.from, s.to);
+        const page = timeOver(runs, s.from, s.to);
         const best = native[`${s.native}/avx2`] ?? native[`${s.native}/sse2`];
         const plain = native[`${s.native}/reference`];
         console.log(`${s.name.padEnd(30)} ${fixed(page).padStart(5)}  ${fixed(best, 3).padStart(12)}  ` +
@@ -100,14 +99,14 @@ try {
     // The credits by tenths of a second through their busy start; the busiest on the page is quoted.
     let busiest = null;
     for (let tenth = 521; tenth <= 559; ++tenth) {
-        const page = meanOver(runs, tenth / 10, (tenth + 1) / 10);
+        const page = timeOver(runs, tenth / 10, (tenth + 1) / 10);
         if (!busiest || page > busiest.page) busiest = { tenth, page };
     }
     const creditsNative = native[`BM_Credits_Frame/${busiest.tenth}`];
     console.log(`${`credits, busiest (${busiest.tenth / 10} s)`.padEnd(30)} ${fixed(busiest.page).padStart(5)}  ` +
                 `${fixed(creditsNative, 3).padStart(12)}  ${fixed(busiest.page / creditsNative, 1).padStart(5)}x`);
     const creditsPlain = native['BM_Credits_FramePlainGeometry/530'];
-    const page530 = meanOver(runs, 53.0, 53.1);
+    const page530 = timeOver(runs, 53.0, 53.1);
     console.log(`${'credits at 53.0 s'.padEnd(30)} ${fixed(page530).padStart(5)}  ` +
                 `${fixed(native['BM_Credits_Frame/530'], 3).padStart(12)}  ${fixed(page530 / native['BM_Credits_Frame/530'], 1).padStart(5)}x  ` +
                 `${fixed(creditsPlain, 3).padStart(13)}  ${fixed(page530 / creditsPlain, 1).padStart(5)}x (plain geometry)`);
