@@ -112,7 +112,12 @@ try {
                 `${fixed(creditsPlain, 3).padStart(13)}  ${fixed(page530 / creditsPlain, 1).padStart(5)}x (plain geometry)`);
     console.log(`(page timer ${runs[0].isolated ? 'cross-origin isolated, 5 us' : 'not isolated, 100 us'} resolution)`);
     const whole = runs.map(r => r.render.reduce((a, b) => a + b, 0));
-    console.log(`whole show rendered in the test mode: ${whole.map(ms => fixed(ms / 1000)).join(', ')} s (${runs[0].render.length - 1} frames)`);
+    const frames = runs[0].render.length - 1;
+    let fastest = 0;
+    for (let n = 1; n <= frames; ++n) fastest += Math.min(...runs.map(r => r.render[n]));
+    console.log(`whole show rendered in the test mode: ${whole.map(ms => fixed(ms / 1000)).join(', ')} s (${frames} frames); ` +
+                `each frame's fastest run: ${fixed(fastest / 1000)} s, ${fixed(fastest / frames)} ms a frame on average, ` +
+                `${fixed(100 * fastest / frames / (1000 / 60), 1)}% of a 60 fps frame`);
 
     const live = await liveRun(chromium.browser, server.url);
     const late = live.intervals.filter(ms => ms > 1.5 * 1000 / 60).length;
