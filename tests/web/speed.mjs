@@ -25,12 +25,14 @@ async function nativeTimes() {
     const { stdout } = await run(path.join(nativeDir, 'bench', 'zemrik_bench'),
                                  [`--benchmark_filter=${filter}`, '--benchmark_format=json',
                                   `--benchmark_repetitions=${kRuns}`], { maxBuffer: 1 << 24 });
-    // The fastest repetition: on a shared machine the others are slowed by other work.
+    // The fastest repetition, as wall time (slowed like the page by other processes on a shared
+    // machine) and as processor time (not slowed by them: a bound the page's timer cannot match).
     const times = {};
     for (const b of JSON.parse(stdout).benchmarks) {
         if (b.run_type !== 'iteration') continue;
-        const ms = b.real_time * { ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit];
-        times[b.run_name] = Math.min(times[b.run_name] ?? Infinity, ms);
+        const scale = { ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit];
+        const t = times[b.run_name] ?? { wall: Infinity, cpu: Infinity };
+        times[b.run_name] = { wall: Math.min(t.wall, b.real_time * scale), cpu: Math.min(t.cpu, b.cpu_time * scale) };
     }
     return times;
 }
@@ -86,15 +88,16 @@ const chromium = await launchBrowser();
 try {
     const runs = await pageRuns(chromium.browser, server.url);
     const native = await nativeTimes();
-    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest, median of a stretch; ` +
-                `native: zemrik_bench, fastest of ${kRuns} repetitions)`);
-    console.log('stretch                         page   native(best)  ratio   native(plain)  ratio');
+    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest, median of a ` +
+                `stretch; native: zemrik_bench, fastest of ${kRuns} repetitions, wall and processor time)`);
+    console.log('stretch                         page   native wall  ratio   native cpu  ratio');
+    const line = (name, page, native) => console.log(
+        `${name.padEnd(30)} ${fixed(page).padStart(5)}  ${fixed(native.wall, 3).padStart(11)}  ` +
+        `${fixed(page / native.wall, 1).padStart(5)}x  ${fixed(native.cpu, 3).padStart(10)}  ${fixed(page / native.cpu, 1).padStart(5)}x`);
     for (const s of stretches) {
         const page = timeOver(runs, s.from, s.to);
-        const best = native[`${s.native}/avx2`] ?? native[`${s.native}/sse2`];
-        const plain = native[`${s.native}/reference`];
-        console.log(`${s.name.padEnd(30)} ${fixed(page).padStart(5)}  ${fixed(best, 3).padStart(12)}  ` +
-                    `${fixed(page / best, 1).padStart(5)}x  ${fixed(plain, 3).padStart(13)}  ${fixed(page / plain, 1).padStart(5)}x`);
+        line(`${s.name}`, page, native[`${s.native}/avx2`] ?? native[`${s.native}/sse2`]);
+        line(`  native plain loops`, page, native[`${s.native}/reference`]);
     }
     // The credits by tenths of a second through their busy start; the busiest on the page is quoted.
     let busiest = null;
@@ -102,14 +105,10 @@ try {
         const page = timeOver(runs, tenth / 10, (tenth + 1) / 10);
         if (!busiest || page > busiest.page) busiest = { tenth, page };
     }
-    const creditsNative = native[`BM_Credits_Frame/${busiest.tenth}`];
-    console.log(`${`credits, busiest (${busiest.tenth / 10} s)`.padEnd(30)} ${fixed(busiest.page).padStart(5)}  ` +
-                `${fixed(creditsNative, 3).padStart(12)}  ${fixed(busiest.page / creditsNative, 1).padStart(5)}x`);
-    const creditsPlain = native['BM_Credits_FramePlainGeometry/530'];
+    line(`credits, busiest (${busiest.tenth / 10} s)`, busiest.page, native[`BM_Credits_Frame/${busiest.tenth}`]);
     const page530 = timeOver(runs, 53.0, 53.1);
-    console.log(`${'credits at 53.0 s'.padEnd(30)} ${fixed(page530).padStart(5)}  ` +
-                `${fixed(native['BM_Credits_Frame/530'], 3).padStart(12)}  ${fixed(page530 / native['BM_Credits_Frame/530'], 1).padStart(5)}x  ` +
-                `${fixed(creditsPlain, 3).padStart(13)}  ${fixed(page530 / creditsPlain, 1).padStart(5)}x (plain geometry)`);
+    line('credits at 53.0 s', page530, native['BM_Credits_Frame/530']);
+    line('  native plain geometry', page530, native['BM_Credits_FramePlainGeometry/530']);
     console.log(`(page timer ${runs[0].isolated ? 'cross-origin isolated, 5 us' : 'not isolated, 100 us'} resolution)`);
     const whole = runs.map(r => r.render.reduce((a, b) => a + b, 0));
     const frames = runs[0].render.length - 1;
