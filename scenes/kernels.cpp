@@ -5,6 +5,10 @@
 
 #include "scenes/blend.h"
 
+// SSE2 is every x86-64's baseline, and WebAssembly builds with SIMD translate it to their own vectors.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -55,7 +59,7 @@ static void blendRectReference(std::uint32_t* view, std::ptrdiff_t viewStride, c
 
 static const SceneKernels referenceKernels{fillBackdropReference, multiplyRectReference, blendRectReference};
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 
 // ---- Vector paths ----
 // A pixel seen as two 16-bit lanes is (blue | green << 8, red | spare << 8). Masking keeps the
@@ -136,6 +140,10 @@ static void blendRectSse2(std::uint32_t* view, std::ptrdiff_t viewStride, const 
 }
 
 static const SceneKernels sse2Kernels{fillBackdropReference, multiplyRectSse2, blendRectSse2};
+
+#endif  // __SSE2__
+
+#if defined(__x86_64__)
 
 // ---- AVX2: eight pixels at a time ----
 
@@ -224,15 +232,17 @@ bool kernelPathAvailable(KernelPath path) {
     switch (path) {
         case KernelPath::reference:
             return true;
-#if defined(__x86_64__)
         case KernelPath::sse2:
+#if defined(__SSE2__)
             return true;
+#else
+            return false;
+#endif
         case KernelPath::avx2:
+#if defined(__x86_64__)
             __builtin_cpu_init();  // may run before the constructors that usually do this
             return __builtin_cpu_supports("avx2");
 #else
-        case KernelPath::sse2:
-        case KernelPath::avx2:
             return false;
 #endif
     }
@@ -242,10 +252,11 @@ bool kernelPathAvailable(KernelPath path) {
 const SceneKernels& sceneKernels(KernelPath path) {
 #if defined(__x86_64__)
     if (path == KernelPath::avx2) return avx2Kernels;
-    if (path == KernelPath::sse2) return sse2Kernels;
-#else
-    (void)path;
 #endif
+#if defined(__SSE2__)
+    if (path == KernelPath::sse2) return sse2Kernels;
+#endif
+    (void)path;
     return referenceKernels;
 }
 

@@ -7,7 +7,7 @@
 
 enum class KernelPath {
     reference,  // plain table look-ups, every architecture
-    sse2,       // x86-64 baseline: 16-bit multiplies, scalar backdrop
+    sse2,       // x86-64 baseline (and WebAssembly SIMD): 16-bit multiplies, scalar backdrop
     avx2,       // 16-bit multiplies on 8 pixels, backdrop by one 8-colour permute
 };
 

@@ -45,6 +45,7 @@
         frameMs: new Float32Array(kMaxFrames),
         musicSeconds: new Float32Array(kMaxFrames),  // the heard music time each frame was drawn at
         scenes: new Int8Array(kMaxFrames),  // the timeline's row after each frame
+        shownAt: new Float64Array(kMaxFrames),  // the page's time when each frame went to the canvas
         slidingPolls: 0,  // how often the show found the volume slide still running
         idleMs: 0,  // time spent waiting for the display between frames
         volumeAtStop: 1,
@@ -75,6 +76,7 @@
                 this.frameMs[frame] = now - frameStart;
                 this.musicSeconds[frame] = musicSeconds;
                 this.scenes[frame] = scene;
+                this.shownAt[frame] = now;
             }
             if (frame === 1) this.firstFrameAt = frameStart;
             this.lastFrame = frame;
@@ -215,6 +217,7 @@
         overlay.hidden = state === 'playing' || (syntheticFps > 0 && state !== 'error');
         action.hidden = state !== 'ready' && state !== 'ended';
         messageBox.hidden = state !== 'error';
+        document.getElementById('title').hidden = state === 'error';
         if (state === 'ready') {
             action.textContent = 'Click to play';
             hint.textContent = 'with sound \u2022 Escape ends the show \u2022 F or Alt+Enter: full screen';

@@ -14,9 +14,11 @@ foreach(dir base driver image scenes world pipeline raster)
 endforeach()
 list(TRANSFORM ZEMRIK_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 
-# The toolkit reports failures as exceptions, so they must be catchable; the x86 vector paths are not
-# compiled for wasm (their guards test for x86), so the plain paths run.
-set(ZEMRIK_WEB_COMPILE -O3 -fexceptions)
+# The toolkit reports failures as exceptions, so they must be catchable. WebAssembly SIMD: the plain
+# loops are vectorized where the compiler can, and the SSE2 loops (the scenes' kernels, the fillers'
+# spans) are built on emscripten's translation of SSE2 to wasm vectors; the AVX2 paths and the
+# processor checks are x86-only and stay out. The browser tests compare the frames with the desktop's.
+set(ZEMRIK_WEB_COMPILE -O3 -fexceptions -msimd128 -msse2)
 
 add_library(zemrik_core STATIC ${ZEMRIK_CORE_SOURCES})
 target_include_directories(zemrik_core PUBLIC ${PROJECT_SOURCE_DIR})

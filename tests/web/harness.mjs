@@ -39,7 +39,12 @@ export async function startServer(...extraDirs) {
             if (!full.startsWith(dir + path.sep)) break;
             try {
                 const body = await fs.promises.readFile(full);
-                response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+                // Cross-origin isolated, so the page's timer is fine enough to time single frames.
+                response.writeHead(200, {
+                    'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                    'Cross-Origin-Opener-Policy': 'same-origin',
+                    'Cross-Origin-Embedder-Policy': 'require-corp',
+                });
                 response.end(body);
                 return;
             } catch {

@@ -62,7 +62,7 @@ describe('test mode on the capture clock', () => {
 });
 
 describe('live showing', () => {
-    test('waits for a click, follows the music through the scenes, and Escape ends it with the slide',
+    test('waits for a click, follows the music through the scenes, Escape ends it with the slide, and it plays again',
          async () => {
         const { page, errors } = await openPage(chromium.browser, server.url);
         await waitForState(page, ['ready', 'error']);
@@ -104,6 +104,15 @@ describe('live showing', () => {
         assert.ok(end.polls > 30, 'the scenes went on while the volume slid');
         if (timing.audio === 'running') assert.equal(end.volume, 0, 'the music was silent at the end');
         assert.equal(await page.$eval('#action', button => button.textContent), 'Play again');
+
+        // The click on "Play again" is the gesture for the next showing's sound: no second click.
+        await page.click('#action');
+        await page.waitForFunction(() => Zemrik.showings === 2 && Zemrik.state === 'playing' &&
+                                       Zemrik.musicSeconds[Zemrik.lastFrame] > 1.2, { timeout: 20000, polling: 50 });
+        assert.equal(await page.evaluate(() => Zemrik.scenes[Zemrik.lastFrame]), 1, 'the intro again');
+        await page.keyboard.press('Escape');
+        await waitForState(page, ['ended', 'error'], 10000);
+        assert.deepEqual(await page.evaluate(() => [Zemrik.state, Zemrik.exitStatus]), ['ended', 0]);
         assert.deepEqual(errors, []);
         await page.close();
     });
