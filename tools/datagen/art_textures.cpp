@@ -162,7 +162,7 @@ Picture farewell() {
     return texture("thanks.tga", canvas);
 }
 
-// A Delft tile: white glaze, a blue windmill in a medallion and corner flowers; repeats seamlessly. The pillars
+// A Delft tile: pale glaze, a blue windmill in a medallion and corner flowers; repeats seamlessly. The pillars
 // show a tile some five to ten texels a screen pixel across, so it is drawn in a few broad shapes: a thin line
 // or a slender petal would come and go from frame to frame.
 // One square tile drawn on a 256x256 canvas (the caller may scale it).
