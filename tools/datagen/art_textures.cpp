@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::uint32_t kDelft = 0x1D3F8F;
 constexpr std::uint32_t kDelftLight = 0xDCE6F5;
+// The tile is painted in a washed blue on a faintly blue glaze: what still flickers on a distant pillar flickers
+// between two close tones.
+constexpr std::uint32_t kTileBlue = 0x4A6CB4;
+constexpr std::uint32_t kTileGlaze = 0xE6ECF6;
 constexpr std::uint32_t kOrange = 0xFF7A00;
 constexpr std::uint32_t kCream = 0xFDF0D5;
 
@@ -158,12 +162,12 @@ Picture farewell() {
     return texture("thanks.tga", canvas);
 }
 
-// A Delft tile: white glaze, a blue windmill in a medallion and corner flowers; repeats seamlessly. The pillars
+// A Delft tile: pale glaze, a blue windmill in a medallion and corner flowers; repeats seamlessly. The pillars
 // show a tile some five to ten texels a screen pixel across, so it is drawn in a few broad shapes: a thin line
 // or a slender petal would come and go from frame to frame.
 // One square tile drawn on a 256x256 canvas (the caller may scale it).
 void drawTile(cairo_t* cr) {
-    setColour(cr, kDelft);
+    setColour(cr, kTileBlue);
     cairo_set_line_width(cr, 24);
     cairo_arc(cr, 128, 128, 96, 0, 2 * kPi);
     cairo_stroke(cr);
@@ -194,7 +198,7 @@ void drawTile(cairo_t* cr) {
 Picture tile() {
     Canvas canvas(256, 256);
     cairo_t* cr = canvas.cr();
-    setColour(cr, 0xF4F6FB);
+    setColour(cr, kTileGlaze);
     cairo_paint(cr);
     for (int k = 0; k < 2; ++k) {
         cairo_save(cr);
