@@ -111,6 +111,12 @@ std::string printable(std::string_view bytes) {
     return out;
 }
 
+std::string printable(std::string_view bytes, std::size_t maxBytes) {
+    std::string out = printable(bytes.substr(0, maxBytes));
+    if (bytes.size() > maxBytes) out += "... (" + std::to_string(bytes.size()) + " bytes)";
+    return out;
+}
+
 bool isPrintable(std::string_view text) {
     return printable(text) == text;
 }

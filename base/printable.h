@@ -17,6 +17,13 @@
 // printable(x), and a message may be escaped where it is made and again where it is shown.
 std::string printable(std::string_view bytes);
 
+// How much of a name read from a file a message shows.
+constexpr std::size_t kMaxQuotedBytes = 200;
+
+// The same for a text that may be very long (a path built from a name in a data file): at most
+// maxBytes of it, then "... (N bytes)".
+std::string printable(std::string_view bytes, std::size_t maxBytes);
+
 // True when printable() would return the text unchanged.
 bool isPrintable(std::string_view text);
 
@@ -24,7 +31,6 @@ bool isPrintable(std::string_view text);
 // and double quotes escaped as \\ and \" and everything else as printable() does, so where the name
 // ends is never in doubt: quotedName("del\xC6t.tga") is "del\xc6t.tga" with the quotes. A name longer
 // than kMaxQuotedBytes shows its start, then `... (N bytes)` after the closing quote.
-constexpr std::size_t kMaxQuotedBytes = 200;
 std::string quotedName(std::string_view name);
 
 // Writes "zemrik: <printable(what)>" and a line break to standard error in one write. The one voice

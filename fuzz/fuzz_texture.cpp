@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::size_t kMaxMaterials = 32;
+constexpr std::size_t kMaxManifestBytes = 4096;
 
 struct MaterialLine {
     std::string name;
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<MaterialLine> manifest;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].name != "materials.txt") continue;
+        // Names longer than any cut a message makes are long enough; megabytes of them only slow the run.
+        if (files[i].bytes.size() > kMaxManifestBytes) files[i].bytes.resize(kMaxManifestBytes);
         manifest = readManifest(files[i].bytes);
         files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
         break;

@@ -12,6 +12,9 @@ std::vector<std::string> nameTable;
 // One array per name; the materials point into them, so they are never resized once bound.
 std::vector<std::vector<std::uint32_t>> texelTable;
 
+// A path in a message is cut here: a texture name can be as long as its chunk.
+constexpr std::size_t kMaxPathBytes = 2 * kMaxQuotedBytes;
+
 // The largest texture file accepted: 4096 x 4096 pixels is far more than the 256 x 256 drawn.
 constexpr std::size_t kMaxTextureFileBytes = kTextureHeaderBytes + 3u * 4096u * 4096u;
 
@@ -83,17 +86,17 @@ LoadStatus loadTextures(const std::string& folder) {
         FileProblem problem;
         if (!readFileBytes(path, bytes, problem, kMaxTextureFileBytes)) {
             return textureFailure(i, std::string(problem.opened ? "cannot be read" : "cannot be opened") + " (" +
-                                         printable(path) + ": " + problem.reason + ")");
+                                         printable(path, kMaxPathBytes) + ": " + problem.reason + ")");
         }
         if (bytes.size() < kTextureHeaderBytes) {
-            return textureFailure(i, "is shorter than its 18-byte header (" + printable(path) + ", " +
+            return textureFailure(i, "is shorter than its 18-byte header (" + printable(path, kMaxPathBytes) + ", " +
                                          std::to_string(bytes.size()) + " bytes)");
         }
         // Any one or two bytes after the last whole pixel are ignored.
         const std::size_t count = (bytes.size() - kTextureHeaderBytes) / 3;
         if (count < static_cast<std::size_t>(kTextureTexels)) {
             return textureFailure(i, "holds " + std::to_string(count) + " pixels where 65536 (256 x 256) are needed (" +
-                                         printable(path) + ")");
+                                         printable(path, kMaxPathBytes) + ")");
         }
         texelTable[i].resize(count);
         std::uint32_t* texel = texelTable[i].data();

@@ -77,6 +77,8 @@ TEST(QuotedName, MarksWhereTheNameEnds) {
     // A name as long as its chunk cannot flood the terminal.
     const std::string longName(100000, 'x');
     EXPECT_EQ(quotedName(longName), "\"" + std::string(kMaxQuotedBytes, 'x') + "\"... (100000 bytes)");
+    EXPECT_EQ(printable("ab\x1B" + longName, 4), "ab\\ex... (100003 bytes)");
+    EXPECT_EQ(printable("abcd", 4), "abcd");
     // A quoted name stays as it is when the whole message is escaped again on its way out.
     const std::string message = "data/creds.3ds: material " + quotedName("pil\x1Blar") + " names texture";
     EXPECT_EQ(printable(message), message);

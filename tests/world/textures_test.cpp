@@ -140,7 +140,7 @@ TEST(Textures, ANamedTextureThatCannotBeUsedIsReportedWithTheFileThatNamedIt) {
     const struct {
         const char* what;
         std::string texture;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"a Latin-1 byte", "del\xC6t.tga",
          "test.3ds: material \"M0\" names texture \"del\\xc6t.tga\", which cannot be opened "
@@ -158,6 +158,10 @@ TEST(Textures, ANamedTextureThatCannotBeUsedIsReportedWithTheFileThatNamedIt) {
          "test.3ds: material \"M0\" names texture \"..\\\\creds.3ds\", which lies outside the data folder"},
         {"a deeper climb", "sub/../../x.tga",
          "test.3ds: material \"M0\" names texture \"sub/../../x.tga\", which lies outside the data folder"},
+        {"a name as long as its chunk", std::string(5000, 'n'),
+         "test.3ds: material \"M0\" names texture \"" + std::string(200, 'n') +
+             "\"... (5000 bytes), which cannot be opened (data/" + std::string(395, 'n') +
+             "... (5005 bytes): File name too long)"},
         {"a folder", "sub",
          "test.3ds: material \"M0\" names texture \"sub\", which cannot be read (data/sub: not a "
          "regular file)"},
