@@ -31,7 +31,7 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     const std::string text = shellOutput(
         "ffprobe -v error -count_frames -of flat -show_entries "
         "format=format_name,duration:stream=codec_type,codec_name,width,height,"
-        "pix_fmt,nb_read_frames,sample_rate,channels,duration '" +
+        "pix_fmt,nb_read_frames,sample_rate,channels,duration,start_time '" +
         file.string() + "'");
     std::map<std::string, std::string> values;
     std::size_t start = 0;
@@ -135,6 +135,11 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
         EXPECT_EQ(info["streams.stream.1.sample_rate"], std::to_string(c.sampleRate));
         EXPECT_EQ(info["streams.stream.1.channels"], "2");
         EXPECT_NEAR(std::stod("0" + info["format.duration"]), kFrames / 10.0, 0.05);
+        // Picture and sound both start at 0 (Opus's encoder delay is declared in WebM, and shifts both).
+        if (std::string(c.audio) != "opus") {
+            EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
+            EXPECT_EQ(info["streams.stream.1.start_time"], "0.000000");
+        }
     }
     // The music, decoded whatever the container, lasts as long as the pictures.
     for (const char* file : {"clip.mp4", "clip.webm"}) {
