@@ -13,6 +13,7 @@ set(ZEMRIK_PLATFORM_API_SOURCES
 set(ZEMRIK_PLATFORM_SOURCES
   platform/capture/capture.cpp
   platform/capture/imagefiles.cpp
+  platform/capture/offline.cpp
   platform/capture/pngframes.cpp
   platform/capture/progress.cpp
   platform/capture/video.cpp

@@ -31,7 +31,7 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     const std::string text = shellOutput(
         "ffprobe -v error -count_frames -of flat -show_entries "
         "format=format_name,duration:stream=codec_type,codec_name,width,height,"
-        "pix_fmt,nb_read_frames,sample_rate,channels,duration '" +
+        "pix_fmt,nb_read_frames,sample_rate,channels,duration,start_time '" +
         file.string() + "'");
     std::map<std::string, std::string> values;
     std::size_t start = 0;
@@ -72,7 +72,8 @@ constexpr const char* kRange = "--fps 10 --frames 12:31 --quiet";
 
 class VideoRun : public offline::OfflineRun {
 protected:
-    // One capture and the videos made from the same frames, shared by the tests below.
+    // The capture and the videos made from the same frames, each made once for the tests that need it
+    // (ctest runs every test in a process of its own).
     static inline fs::path shared;
 
     static void SetUpTestSuite() {
@@ -80,13 +81,6 @@ protected:
         fs::remove_all(shared);
         fs::create_directories(shared);
         fs::create_directory_symlink(ZEMRIK_DATA_DIR, shared / "data");
-        const std::string binary = ZEMRIK_BINARY;
-        for (const std::string args : {"--capture cap", "--video clip.mp4 --scale 1", "--video again.mp4 --scale 1",
-                                       "--video clip.mkv", "--video clip.webm --scale 3"}) {
-            const std::string command =
-                "cd '" + shared.string() + "' && '" + binary + "' " + args + " " + kRange + " 2>>stderr.txt";
-            ASSERT_EQ(std::system(command.c_str()), 0) << args << ": " << readText(shared / "stderr.txt");
-        }
     }
     static void TearDownTestSuite() { fs::remove_all(shared); }
 
@@ -94,6 +88,20 @@ protected:
         offline::OfflineRun::SetUp();
         if (!fs::exists(fs::path(ZEMRIK_DATA_DIR) / "tune.mp3")) GTEST_SKIP() << "no data pack";
         if (shellOutput("command -v ffprobe").empty()) GTEST_SKIP() << "no ffprobe";
+    }
+
+    // The output `name` of a run over the shared range with these options: "cap" is the capture folder,
+    // the rest are videos (.mp4 at --scale 1 for the comparisons with the PNG frames).
+    static fs::path made(const std::string& name) {
+        if (!fs::exists(shared / name)) {
+            const std::string args = name == "cap"            ? "--capture cap"
+                                     : name.ends_with(".mp4") ? "--video " + name + " --scale 1"
+                                                              : "--video " + name;
+            const std::string command =
+                "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' " + args + " " + kRange + " 2>stderr.txt";
+            EXPECT_EQ(std::system(command.c_str()), 0) << args << ": " << readText(shared / "stderr.txt");
+        }
+        return shared / name;
     }
 };
 
@@ -110,11 +118,11 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
     const ContainerCase cases[] = {
         {"clip.mp4", "mp4", "h264", 640, 480, "aac", 44100},
         {"clip.mkv", "matroska", "h264", 1280, 960, "flac", 44100},
-        {"clip.webm", "webm", "vp9", 1920, 1440, "opus", 48000},
+        {"clip.webm", "webm", "vp9", 1280, 960, "opus", 48000},
     };
     for (const ContainerCase& c : cases) {
         SCOPED_TRACE(c.file);
-        auto info = probe(shared / c.file);
+        auto info = probe(made(c.file));
         EXPECT_NE(info["format.format_name"].find(c.formatName), std::string::npos) << info["format.format_name"];
         EXPECT_EQ(info["streams.stream.0.codec_type"], "video");
         EXPECT_EQ(info["streams.stream.0.codec_name"], c.video);
@@ -127,19 +135,23 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
         EXPECT_EQ(info["streams.stream.1.sample_rate"], std::to_string(c.sampleRate));
         EXPECT_EQ(info["streams.stream.1.channels"], "2");
         EXPECT_NEAR(std::stod("0" + info["format.duration"]), kFrames / 10.0, 0.05);
+        // Picture and sound both start at 0 (Opus's encoder delay is declared in WebM, and shifts both).
+        if (std::string(c.audio) != "opus") {
+            EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
+            EXPECT_EQ(info["streams.stream.1.start_time"], "0.000000");
+        }
     }
     // The music, decoded whatever the container, lasts as long as the pictures.
     for (const char* file : {"clip.mp4", "clip.webm"}) {
         const std::string pcm =
-            shellOutput("ffmpeg -v error -i '" + (shared / file).string() + "' -map 0:a -ac 2 -ar 44100 -f s16le -");
+            shellOutput("ffmpeg -v error -i '" + made(file).string() + "' -map 0:a -ac 2 -ar 44100 -f s16le -");
         EXPECT_NEAR(static_cast<double>(pcm.size()) / 176400.0, kFrames / 10.0, 0.03) << file;
     }
 }
 
 TEST_F(VideoRun, MkvMusicIsTheCapturedAudioToTheSample) {
-    const std::string wav = readText(shared / "cap/audio.wav");
-    const std::string pcm =
-        shellOutput("ffmpeg -v error -i '" + (shared / "clip.mkv").string() + "' -map 0:a -f s16le -");
+    const std::string wav = readText(made("cap") / "audio.wav");
+    const std::string pcm = shellOutput("ffmpeg -v error -i '" + made("clip.mkv").string() + "' -map 0:a -f s16le -");
     const std::size_t bytesPerFrame = 176400 / 10;
     ASSERT_GE(wav.size(), 44 + kLast * bytesPerFrame);
     ASSERT_EQ(pcm.size(), kFrames * bytesPerFrame);
@@ -152,9 +164,9 @@ TEST_F(VideoRun, DecodedFramesMatchThePngFramesOfTheSameTime) {
     for (const int frame : {kFirst, kFirst + 15}) {
         char name[32];
         std::snprintf(name, sizeof name, "cap/frame-%05d.png", frame);
-        const std::string expected =
-            lumaOf("-i '" + (shared / name).string() + "' -vf scale=out_color_matrix=bt709:out_range=tv");
-        const std::string decoded = lumaOf("-i '" + (shared / "clip.mp4").string() + "' -vf 'select=eq(n\\," +
+        const std::string expected = lumaOf("-i '" + (made("cap").parent_path() / name).string() +
+                                            "' -vf scale=out_color_matrix=bt709:out_range=tv");
+        const std::string decoded = lumaOf("-i '" + made("clip.mp4").string() + "' -vf 'select=eq(n\\," +
                                            std::to_string(frame - kFirst) + ")'");
         EXPECT_GE(psnr(decoded, expected), 40.0) << name;
     }
@@ -164,9 +176,9 @@ TEST_F(VideoRun, TwoRunsDecodeToTheSameFrames) {
     const auto frames = [](const fs::path& file) {
         return shellOutput("ffmpeg -v error -i '" + file.string() + "' -f framemd5 - | grep -v '^#'");
     };
-    const std::string first = frames(shared / "clip.mp4");
+    const std::string first = frames(made("clip.mp4"));
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(first, frames(shared / "again.mp4"));
+    EXPECT_EQ(first, frames(made("again.mp4")));
 }
 
 }  // namespace

@@ -1,0 +1,276 @@
+// Offline runs of the show: --capture (PNG frames and audio.wav) and --video (one file with the music),
+// with their progress, their summary, and what they say and keep when they cannot finish.
+#include "platform/capture/offline.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "base/pendingfile.h"
+#include "base/view.h"
+#include "driver/demo.h"
+#include "driver/timeline.h"
+#include "platform/capture/capture.h"
+#include "platform/capture/progress.h"
+#include "platform/capture/video.h"
+
+namespace fs = std::filesystem;
+
+// Ctrl+C and SIGTERM end an offline run at the next frame, so it can finish or remove its files; a
+// second signal ends the process at once (the handler resets itself).
+static volatile std::sig_atomic_t stopSignal = 0;
+
+static void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+static void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The show's length in frames at this rate: its fade-out row starts where the row before it ends.
+static long expectedShowFrames(int fps) {
+    const SceneTable& table = activeSceneTable();
+    for (int row = 1; row < kSceneRows; ++row)
+        if (table[row].renderer == renderFadeOut) return showFrames(table[row - 1].endTime, fps);
+    return 0;
+}
+
+static ProgressSettings progressSettings(const ProgramOptions& options) {
+    ProgressSettings progress;
+    progress.quiet = options.quiet;
+    progress.terminal = ::isatty(STDERR_FILENO) == 1;
+    progress.fps = options.fps;
+    progress.expectedFrames = expectedShowFrames(options.fps);
+    return progress;
+}
+
+// How a run of the show ended: WinMain's status, or the reason the back-end stopped it.
+struct ShowEnd {
+    int status = 0;
+    std::optional<CaptureStop> stop;
+};
+
+static ShowEnd runShow(CaptureBackend& backend) {
+    ShowEnd end;
+    installDevices(backend.devices());
+    char commandLine[] = "";
+    try {
+        end.status = WinMain(nullptr, nullptr, commandLine, 1);
+    } catch (const CaptureStop& stop) {
+        end.stop = stop;
+    }
+    installDevices({});
+    return end;
+}
+
+static std::string framesText(const ProgramOptions& options) {
+    return "--frames " + std::to_string(options.firstFrame) + ":" +
+           (options.lastFrame < 0 ? std::string() : std::to_string(options.lastFrame));
+}
+
+static std::string pastTheEnd(const ProgramOptions& options, long shown) {
+    return framesText(options) + " lies past the end of the show (" + std::to_string(shown) + " frames at " +
+           std::to_string(options.fps) + " fps); nothing written";
+}
+
+static std::string megabytes(long long bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+static std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", value);
+    return text;
+}
+
+// A range that starts after the show's last frame would render the whole show for nothing.
+static bool rangeInShow(const ProgramOptions& options) {
+    const long frames = expectedShowFrames(options.fps);
+    if (options.writeNoFrames || frames <= 0 || options.firstFrame <= frames) return true;
+    std::fprintf(stderr, "zemrik: %s\n", pastTheEnd(options, frames).c_str());
+    return false;
+}
+
+// The exit status of a run ended by a signal, as a shell reports it.
+static int signalStatus() {
+    return 128 + static_cast<int>(stopSignal);
+}
+
+// Old frames beside new ones would mix two runs in one video, so a folder that holds some is refused
+// unless --force, which removes them (and any a killed run left half-written) before the run starts.
+static bool clearOldFrames(const ProgramOptions& options) {
+    const auto isFrame = [](const std::string& name) {
+        return name.size() == 15 && name.rfind("frame-", 0) == 0 && name.compare(11, 4, ".png") == 0;
+    };
+    std::vector<fs::path> old;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(options.captureFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (isFrame(name) || isFrame(pendingTarget(name)) || pendingTarget(name) == "audio.wav")
+            old.push_back(entry.path());
+    }
+    if (old.empty()) return true;
+    if (!options.force) {
+        std::fprintf(stderr, "zemrik: %s already holds frame-*.png files; --force replaces them\n",
+                     options.captureFolder.c_str());
+        return false;
+    }
+    for (const fs::path& path : old) {
+        if (!fs::remove(path, ec) && ec) {
+            std::fprintf(stderr, "zemrik: %s: cannot remove: %s\n", path.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int runCapture(const ProgramOptions& options) {
+    std::error_code ec;
+    fs::create_directories(options.captureFolder, ec);
+    if (ec || !fs::is_directory(options.captureFolder)) {
+        std::fprintf(stderr, "zemrik: %s: cannot create the capture folder%s%s\n", options.captureFolder.c_str(),
+                     ec ? ": " : "", ec ? ec.message().c_str() : "");
+        return 1;
+    }
+    if (!rangeInShow(options) || !clearOldFrames(options)) return 1;
+    catchStopSignals();
+    Progress progress(progressSettings(options));
+    CaptureSettings settings;
+    settings.folder = options.captureFolder;
+    settings.fps = options.fps;
+    settings.firstFrame = options.firstFrame;
+    settings.lastFrame = options.lastFrame;
+    settings.writeFrames = !options.writeNoFrames;
+    settings.encodeThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.progress = &progress;
+    settings.stopSignal = &stopSignal;
+    CaptureBackend backend(settings);
+    const ShowEnd end = runShow(backend);
+    if (!end.stop && end.status != 0) return end.status;  // start-up failed and said why
+
+    std::string error;
+    const bool framesOk = !end.stop || end.stop->reason != CaptureStop::Failed ? backend.finishFrames(error)
+                                                                               : (error = end.stop->message, false);
+    const long written = backend.framesWritten();
+    const std::string kept = written == 0   ? "no frame"
+                             : written == 1 ? "frame " + std::to_string(options.firstFrame)
+                                            : "frames " + std::to_string(options.firstFrame) + " to " +
+                                                  std::to_string(options.firstFrame + written - 1);
+    if (!framesOk) {
+        progress.error(error + "; kept " + kept + " and no audio.wav in " + options.captureFolder);
+        return 1;
+    }
+    const bool interrupted = end.stop && end.stop->reason == CaptureStop::Interrupted;
+    if (!interrupted && settings.writeFrames && written == 0) {
+        progress.error(pastTheEnd(options, backend.framesShown()));
+        return 1;
+    }
+    if (!backend.writeAudio(error)) {
+        progress.error(error + "; kept " + kept + " in " + options.captureFolder);
+        return 1;
+    }
+    const double music = static_cast<double>(backend.framesShown()) / options.fps;
+    if (interrupted) {
+        progress.error("interrupted at " + seconds(music) + ": kept " + kept + " and audio.wav up to there in " +
+                       options.captureFolder);
+        return signalStatus();
+    }
+    if (!settings.writeFrames) {
+        progress.summary("wrote audio.wav, " + seconds(music) + ", and no frame (--frames none) to " +
+                         options.captureFolder + " in " + seconds(progress.elapsed()));
+        return 0;
+    }
+    progress.summary("wrote " + (written == 1 ? std::string("1 frame") : std::to_string(written) + " frames") + " (" +
+                     megabytes(backend.bytesWritten()) + ") and audio.wav, " + seconds(music) + ", to " +
+                     options.captureFolder + " in " + seconds(progress.elapsed()));
+    return 0;
+}
+
+int runVideo(const ProgramOptions& options) {
+    if (options.writeNoFrames) {
+        std::fprintf(stderr, "zemrik: --frames none writes no video; use it with --capture\n");
+        return 2;
+    }
+    if (!isVideoPath(options.videoFile)) {
+        std::fprintf(stderr, "zemrik: %s: unknown video type: use .mp4, .mkv or .webm\n", options.videoFile.c_str());
+        return 1;
+    }
+    if (!rangeInShow(options)) return 1;
+    std::error_code ec;
+    if (fs::exists(options.videoFile, ec) && !options.force) {
+        std::fprintf(stderr, "zemrik: %s already exists; --force replaces it\n", options.videoFile.c_str());
+        return 1;
+    }
+    VideoSettings videoSettings;
+    videoSettings.path = options.videoFile;
+    videoSettings.fps = options.fps;
+    videoSettings.scale = options.videoScale;
+    videoSettings.width = kSurfaceWidth;
+    videoSettings.height = kSurfaceHeight;
+    VideoWriter video;
+    std::string error;
+    if (!video.open(videoSettings, error)) {
+        std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+        return 1;
+    }
+    catchStopSignals();
+    ProgressSettings shown = progressSettings(options);
+    // A video's run ends with the last frame of its range.
+    if (options.lastFrame > 0) shown.expectedFrames = std::min(shown.expectedFrames, options.lastFrame);
+    Progress progress(shown);
+    CaptureSettings settings;
+    settings.video = &video;
+    settings.fps = options.fps;
+    settings.firstFrame = options.firstFrame;
+    settings.lastFrame = options.lastFrame;
+    settings.progress = &progress;
+    settings.stopSignal = &stopSignal;
+    CaptureBackend backend(settings);
+    const ShowEnd end = runShow(backend);
+    if (!end.stop && end.status != 0) return end.status;  // start-up failed and said why
+    if (end.stop && end.stop->reason == CaptureStop::Failed) {
+        video.discard();
+        progress.error(end.stop->message + "; the partial video was removed");
+        return 1;
+    }
+    const bool interrupted = end.stop && end.stop->reason == CaptureStop::Interrupted;
+    const long frames = video.framesWritten();
+    if (frames == 0) {
+        video.discard();
+        progress.error(interrupted
+                           ? "interrupted before frame " + std::to_string(options.firstFrame) + "; nothing written"
+                           : pastTheEnd(options, backend.framesShown()));
+        return interrupted ? signalStatus() : 1;
+    }
+    if (!video.finish(error)) {
+        progress.error(error + "; the partial video was removed");
+        return 1;
+    }
+    const std::string range =
+        "frames " + std::to_string(options.firstFrame) + " to " + std::to_string(options.firstFrame + frames - 1);
+    const std::string length = seconds(static_cast<double>(frames) / options.fps);
+    if (interrupted) {
+        progress.error("interrupted: " + options.videoFile + " holds " + range + " (" + length +
+                       "), a complete, shorter video");
+        return signalStatus();
+    }
+    progress.summary("wrote " + options.videoFile + ": " + range + ", " + length + " with music, " +
+                     video.description() + ", " + megabytes(video.fileBytes()) + ", in " + seconds(progress.elapsed()));
+    return 0;
+}
