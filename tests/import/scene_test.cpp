@@ -123,6 +123,12 @@ TEST(ImportScene, WhatTheShowWillNotDrawOrReadIsReported) {
     EXPECT_EQ(run(work.path, "zemrik-import bad.3ds data/creds.3ds", output), 1);
     EXPECT_EQ(output.rfind("zemrik-import: bad.3ds: ", 0), 0u) << output;
     EXPECT_EQ(fs::file_size(work.path / "data" / "creds.3ds"), before);
+    ChunkWriter deep;  // walked flat by the show, but nested past any real scene
+    for (int i = 0; i < 100; ++i) deep.begin(0x4D4D);
+    for (int i = 0; i < 100; ++i) deep.end();
+    writeBytes(work.file("deep.3ds"), deep.bytes());
+    EXPECT_EQ(run(work.path, "zemrik-import deep.3ds data/creds.3ds", output), 1);
+    EXPECT_NE(output.find("nested more than 32 deep"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -52,7 +52,16 @@ int leadingBytes(std::uint16_t id) {
     }
 }
 
-bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vector<Chunk>& out, std::string& error) {
+// Containers nest a few levels deep in any real scene; a file nesting them deeper is refused
+// rather than walked down to the bottom of the stack.
+constexpr int kDeepestChunk = 32;
+
+bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vector<Chunk>& out, std::string& error,
+                 int depth = 0) {
+    if (depth > kDeepestChunk) {
+        error = "chunks nested more than " + std::to_string(kDeepestChunk) + " deep";
+        return false;
+    }
     ByteReader reader(file.data(), file.size());
     std::size_t at = begin;
     while (end - at >= kChunkHeaderBytes) {
@@ -80,7 +89,7 @@ bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vec
             chunk.container = true;
             chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
                               file.begin() + static_cast<std::ptrdiff_t>(contentStart + leading));
-            if (!parseChunks(file, contentStart + leading, contentEnd, chunk.children, error)) return false;
+            if (!parseChunks(file, contentStart + leading, contentEnd, chunk.children, error, depth + 1)) return false;
         } else {
             chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
                               file.begin() + static_cast<std::ptrdiff_t>(contentEnd));
