@@ -39,9 +39,9 @@ std::vector<DataProblem> checkDataFolder(const std::string& folder) {
             PcxImage image;
             const auto colour = overlaySizes.find(rule.colourFile);
             const PictureSize* colourSize = colour == overlaySizes.end() ? nullptr : &colour->second;
-            if (!checkPictureFile(rule, path, image, problem, colourSize)) {
-                problems.push_back(problem);
-            } else if (rule.kind == DataKind::Overlay) {
+            const bool passed = checkPictureFile(rule, path, image, problem, colourSize, true);
+            if (!passed) problems.push_back(problem);
+            if (passed && rule.kind == DataKind::Overlay) {
                 overlaySizes[rule.name] = {image.width, image.height};
             }
         }

@@ -156,8 +156,24 @@ DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path,
     return problem;
 }
 
+// Whether every value the picture uses has the grey of that value in its palette.
+static bool greyPalette(const PcxImage& image) {
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.pixels.size() < count + kPcxPaletteBytes) return true;
+    const std::uint8_t* palette = image.pixels.data() + count;
+    std::array<bool, 256> used{};
+    for (std::size_t i = 0; i < count; ++i) used[image.pixels[i]] = true;
+    for (int v = 0; v < 256; ++v) {
+        if (used[static_cast<std::size_t>(v)] &&
+            (palette[3 * v] != v || palette[3 * v + 1] != v || palette[3 * v + 2] != v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image, DataProblem& problem,
-                      const PictureSize* colourSize) {
+                      const PictureSize* colourSize, bool strict) {
     std::string error;
     if (!readPcx(path, {}, false, image, &error)) {
         problem = unreadableProblem(rule, path, error);
@@ -191,6 +207,12 @@ bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImag
                           sizeText(image.width, image.height) + " at " + placeText(rule) +
                           " reaches outside the 640x360 view";
         problem.expected = "at most " + roomText(rule) + " from there";
+        return false;
+    }
+    if (strict && (rule.kind == DataKind::Sprite || rule.kind == DataKind::Matte) && !greyPalette(image)) {
+        problem.problem = "its palette is not grey: the show takes the values as grey levels, not as its colours";
+        problem.expected = "grey levels";
+        problem.warning = true;
         return false;
     }
     problem = {};

@@ -70,8 +70,10 @@ DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path,
 struct PictureSize {
     int width = 0, height = 0;
 };
+// With strict set, a sprite or matte whose palette is not the grey ramp is a problem too (a
+// warning: the show starts, but takes the values as grey levels, not as the palette's colours).
 bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image, DataProblem& problem,
-                      const PictureSize* colourSize = nullptr);
+                      const PictureSize* colourSize = nullptr, bool strict = false);
 
 // Checks a texture file: readable, and at least 256x256 pixels after its 18-byte header, which
 // is all the show needs. With strict set, a header that is not that of a 256x256 24-bit

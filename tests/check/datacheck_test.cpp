@@ -21,13 +21,15 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
     Workspace work("check");
     fs::copy(ZEMRIK_DATA_DIR, work.path / "d", fs::copy_options::recursive);
     std::string output;
-    ASSERT_EQ(run(work.path,
-                  "rm d/cycle1.pcx d/zemrik.tga && convert -size 800x600 xc:skyblue d/cycle2.pcx && "
-                  "sox -n -r 22050 -c 1 -t wav d/tune.mp3 synth 1 sine 300 && cp d/disco2.pcx d/galg.pcx && "
-                  "cp d/voorjoua.pcx d/mervillogoa.pcx && printf '\\000' | dd of=d/code.tga bs=1 seek=17 conv=notrunc "
-                  "&& convert -size 300x200 xc:orange pic.png",
-                  output),
-              0)
+    ASSERT_EQ(
+        run(work.path,
+            "rm d/cycle1.pcx d/zemrik.tga && convert -size 800x600 xc:skyblue d/cycle2.pcx && "
+            "sox -n -r 22050 -c 1 -t wav d/tune.mp3 synth 1 sine 300 && cp d/disco2.pcx d/galg.pcx && "
+            "cp d/voorjoua.pcx d/mervillogoa.pcx && printf '\\000' | dd of=d/code.tga bs=1 seek=17 conv=notrunc "
+            "&& convert -size 300x200 xc:orange pic.png && convert -size 60x40 gradient:white-red -colors 64 t.gif && "
+            "convert t.gif d/pijl1.pcx",
+            output),
+        0)
         << output;
     const std::vector<DataProblem> problems = checkDataFolder((work.path / "d").string());
     struct Expected {
@@ -41,6 +43,8 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
         {"cycle1.pcx", "cannot open: No such file or directory", false, false},
         {"cycle2.pcx", "picture is 800x600", true, false},
         {"mervillogoa.pcx", "matte is 640x214", true, false},
+        {"pijl1.pcx", "its palette is not grey: the show takes the values as grey levels, not as its colours", true,
+         true},
         {"galg.pcx", "sprite of 640x360 at (500, 150) reaches outside the 640x360 view", true, false},
         {"zemrik.tga", "cannot open: No such file or directory", false, false},
         {"code.tga", "stored bottom row first: the show draws it upside down", true, true},
@@ -70,7 +74,7 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
         EXPECT_EQ(run(work.path, fix, output), 0) << fix << ": " << output;
         ++fixes;
     }
-    EXPECT_EQ(fixes, 7);
+    EXPECT_EQ(fixes, 8);
     EXPECT_EQ(run(work.path, "zemrik --check d", output), 0) << output;
     EXPECT_EQ(output, "d: the show would start\n");
 }

@@ -50,7 +50,9 @@ const std::map<std::string, std::string> kSummaries = {
     {"drawing.gif", "toverstok.pcx: 200x150 palette GIF, contain-fit to 200x150, 8-bit grey from luminance"},
     {"scan.png", "disco2.pcx: 640x360 PNG, cover-fit to 640x360, 8-bit in the eight cycle levels from luminance"},
     {"song.wav", "tune.mp3: 3.0 s of 48000 Hz mono WAV, resampled, to 44100 Hz stereo MP3 at 192 kbit/s"},
-    {"scene.3ds", "creds.3ds: 2 meshes, 6 faces, 3 materials; 3 float colours rewritten as bytes 0..255"},
+    {"scene.3ds",
+     "creds.3ds: 2 meshes, 6 faces, 3 materials; 3 float colours rewritten as bytes 0..255; turned from Y up "
+     "to Z up"},
     {"wood.jpg", "wood.tga: 300x300 JPEG, cover-fit to 256x256, 24-bit TGA"},
 };
 

@@ -103,6 +103,15 @@ TEST(ImportScene, TheAssimpExportGetsColoursAFlightAndANoteForItsMissingTexture)
     const Material& stone = world->materials[1];
     EXPECT_EQ((std::array<int, 3>{stone.red, stone.green, stone.blue}), (std::array<int, 3>{128, 64, 191}));
     EXPECT_EQ(world->frameCount, 400u);
+    // Its second axis points up (it comes from an OBJ file): turned, the pyramid's apex is on top.
+    ASSERT_EQ(run(work.path, "zemrik-import --up y " + fixture + " data/creds.3ds", output), 0) << output;
+    EXPECT_NE(output.find("; turned from Y up to Z up;"), std::string::npos) << output;
+    const auto upright = load(work.file("data/creds.3ds"));
+    ASSERT_TRUE(upright);
+    const Vec4 apex = upright->objects[0]->vertices[2];  // (0, 2, 0) in the file
+    for (const Vec4& v : upright->objects[0]->vertices) EXPECT_LE(v.y, apex.y);
+    EXPECT_NEAR(apex.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(apex.z, 0.0f, 1e-3f);
     // With the texture in place the note is gone.
     ASSERT_EQ(run(work.path, "convert -size 64x64 xc:brown wood.png && zemrik-import wood.png data/wood.tga", output),
               0);
@@ -123,6 +132,12 @@ TEST(ImportScene, WhatTheShowWillNotDrawOrReadIsReported) {
     EXPECT_EQ(run(work.path, "zemrik-import bad.3ds data/creds.3ds", output), 1);
     EXPECT_EQ(output.rfind("zemrik-import: bad.3ds: ", 0), 0u) << output;
     EXPECT_EQ(fs::file_size(work.path / "data" / "creds.3ds"), before);
+    ChunkWriter deep;  // walked flat by the show, but nested past any real scene
+    for (int i = 0; i < 100; ++i) deep.begin(0x4D4D);
+    for (int i = 0; i < 100; ++i) deep.end();
+    writeBytes(work.file("deep.3ds"), deep.bytes());
+    EXPECT_EQ(run(work.path, "zemrik-import deep.3ds data/creds.3ds", output), 1);
+    EXPECT_NE(output.find("nested more than 32 deep"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kUsage =
-    "usage: zemrik-import [--fit cover|contain] SOURCE TARGET\n"
+    "usage: zemrik-import [--fit cover|contain] [--up y] SOURCE TARGET\n"
     "Converts SOURCE into the data file TARGET names, as the show needs it:\n"
     "  pictures (PNG, JPEG, BMP, GIF, TGA, PCX) to cycle1..6.pcx, the overlays and their mattes,\n"
     "    the story sprites, the backdrops disco2.pcx and rule.pcx, and *.tga textures;\n"
@@ -31,6 +31,7 @@ const char* const kUsage =
     "  a 3DS scene to creds.3ds.\n"
     "  --fit cover    fill a fixed-size target, cropping what sticks out (default)\n"
     "  --fit contain  show the whole picture, padding the rest\n"
+    "  --up y         a scene whose second axis points up (as OBJ files and their exports have it)\n"
     "Check a whole data folder with: zemrik --check DIR\n";
 
 bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
@@ -53,6 +54,7 @@ bool sceneNamesTexture(const fs::path& folder, const std::string& name) {
 int main(int argc, char** argv) {
     Fit fit = Fit::Cover;
     bool fitGiven = false;
+    bool yUp = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
             (std::strcmp(argv[i + 1], "cover") == 0 || std::strcmp(argv[i + 1], "contain") == 0)) {
             fit = std::strcmp(argv[++i], "cover") == 0 ? Fit::Cover : Fit::Contain;
             fitGiven = true;
+        } else if (arg == "--up" && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "y") == 0 || std::strcmp(argv[i + 1], "z") == 0)) {
+            yUp = std::strcmp(argv[++i], "y") == 0;
         } else if (arg.rfind("--", 0) == 0) {
             std::fprintf(stderr, "zemrik-import: unknown or incomplete option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
     if (rule.kind == DataKind::Music) {
         ok = importMusic(source, target, summary, error);
     } else if (rule.kind == DataKind::Scene) {
-        ok = importScene(source, target, summary, notes, error);
+        ok = importScene(source, target, yUp, summary, notes, error);
     } else {
         ok = importPicture(source, target, rule, fit, fitGiven, summary, error);
     }

@@ -239,7 +239,7 @@ bool importPicture(const std::string& source, const std::string& target, const D
     if (rule.kind == DataKind::Matte) {
         // A matte takes the size of its overlay picture when that one is already in place.
         const std::string colourPath =
-            (std::filesystem::path(target).parent_path() / std::string(rule.colourFile)).string();
+            pathInFolder(std::filesystem::path(target).parent_path().string(), rule.colourFile);
         PcxImage colour;
         std::string ignored;
         if (std::filesystem::exists(colourPath) && readPcx(colourPath, {}, false, colour, &ignored) &&

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -52,7 +53,16 @@ int leadingBytes(std::uint16_t id) {
     }
 }
 
-bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vector<Chunk>& out, std::string& error) {
+// Containers nest a few levels deep in any real scene; a file nesting them deeper is refused
+// rather than walked down to the bottom of the stack.
+constexpr int kDeepestChunk = 32;
+
+bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vector<Chunk>& out, std::string& error,
+                 int depth = 0) {
+    if (depth > kDeepestChunk) {
+        error = "chunks nested more than " + std::to_string(kDeepestChunk) + " deep";
+        return false;
+    }
     ByteReader reader(file.data(), file.size());
     std::size_t at = begin;
     while (end - at >= kChunkHeaderBytes) {
@@ -80,7 +90,7 @@ bool parseChunks(const Bytes& file, std::size_t begin, std::size_t end, std::vec
             chunk.container = true;
             chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
                               file.begin() + static_cast<std::ptrdiff_t>(contentStart + leading));
-            if (!parseChunks(file, contentStart + leading, contentEnd, chunk.children, error)) return false;
+            if (!parseChunks(file, contentStart + leading, contentEnd, chunk.children, error, depth + 1)) return false;
         } else {
             chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(contentStart),
                               file.begin() + static_cast<std::ptrdiff_t>(contentEnd));
@@ -171,12 +181,16 @@ int rewriteBank(Chunk& chunk, std::string& note) {
     return count;
 }
 
-// Every position in the scene times factor: vertices, mesh origins, the camera and light chunks'
-// positions, and position keys. Directions, rotations and texture coordinates stay.
-void scalePositions(Chunk& chunk, float factor) {
-    const auto scale = [&](Bytes& data, std::size_t at, std::size_t count) {
-        for (std::size_t i = 0; i < count && at + 4 * i + 4 <= data.size(); ++i) {
-            setF32(data, at + 4 * i, getF32(data, at + 4 * i) * factor);
+// Applies move to every point of the scene given as three floats in the file's axes: vertices,
+// mesh origins, the camera and light chunks' positions, position keys; and, when directions are
+// to turn as well (a rotation, not a scaling), the mesh matrices' axes.
+void movePoints(Chunk& chunk, const std::function<void(float p[3])>& move, bool directions) {
+    const auto points = [&](Bytes& data, std::size_t at, std::size_t count) {
+        for (std::size_t i = 0; i < count && at + 12 * i + 12 <= data.size(); ++i) {
+            const std::size_t o = at + 12 * i;
+            float p[3] = {getF32(data, o), getF32(data, o + 4), getF32(data, o + 8)};
+            move(p);
+            for (int c = 0; c < 3; ++c) setF32(data, o + 4 * static_cast<std::size_t>(c), p[c]);
         }
     };
     for (Chunk& child : chunk.children) {
@@ -184,27 +198,28 @@ void scalePositions(Chunk& chunk, float factor) {
         const std::size_t count = d.size() >= 2 ? static_cast<std::size_t>(d[0] | d[1] << 8) : 0;
         switch (child.id) {
             case 0x4110:
-                scale(d, 2, 3 * count);
-                break;  // vertex list
-            case 0x4160:
-                scale(d, 36, 3);
-                break;  // mesh matrix: the origin after the axes
+                points(d, 2, count);
+                break;    // vertex list
+            case 0x4160:  // mesh matrix: three axes, then the origin
+                if (directions) points(d, 0, 3);
+                points(d, 36, 1);
+                break;
             case 0x4600:
-                scale(d, 0, 3);
+                points(d, 0, 1);
                 break;  // light position
             case 0x4700:
-                scale(d, 0, 6);
+                points(d, 0, 2);
                 break;    // camera position and target
             case 0xB020:  // position track: keys of frame, 4 bytes, X, Y, Z
                 if (d.size() >= 14) {
                     const std::size_t keys = static_cast<std::size_t>(d[10] | d[11] << 8);
-                    for (std::size_t k = 0; k < keys; ++k) scale(d, 14 + 18 * k + 6, 3);
+                    for (std::size_t k = 0; k < keys; ++k) points(d, 14 + 18 * k + 6, 1);
                 }
                 break;
             default:
                 break;
         }
-        if (child.container) scalePositions(child, factor);
+        if (child.container) movePoints(child, move, directions);
     }
 }
 
@@ -304,7 +319,7 @@ Chunk circlingFlight(const World& world) {
 
 }  // namespace
 
-bool importScene(const std::string& source, const std::string& target, std::string& summary,
+bool importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
                  std::vector<std::string>& notes, std::string& error) {
     Bytes bytes;
     if (!readFileBytes(source, bytes, error)) return false;
@@ -326,10 +341,24 @@ bool importScene(const std::string& source, const std::string& target, std::stri
     }
     std::string bankNote;
     if (rewriteBank(main, bankNote) > 0) changes.push_back(bankNote);
+    if (yUp) {
+        // A quarter turn about the first axis brings the second axis up to where the third was.
+        movePoints(
+            main, [](float p[3]) { std::swap(p[1], p[2]), p[1] = -p[1]; }, true);
+        changes.push_back("turned from Y up to Z up");
+        Bytes rewritten;
+        writeChunk(main, rewritten);
+        const LoadStatus turned = loadWorldFromBytes(rewritten.data(), rewritten.size(), source, world);
+        if (!turned) {
+            error = turned.message;
+            return false;
+        }
+    }
     const double radius = sceneRadius(*world);
     if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
         const auto factor = static_cast<float>(kImportedRadius / radius);
-        scalePositions(main, factor);
+        movePoints(
+            main, [factor](float p[3]) { p[0] *= factor, p[1] *= factor, p[2] *= factor; }, false);
         char text[96];
         std::snprintf(text, sizeof text, "scaled by %g to %g units across", factor, 2.0 * kImportedRadius);
         changes.push_back(text);
