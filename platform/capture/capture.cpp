@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/printable.h"
 #include "platform/capture/imagefiles.h"
 #include "platform/capture/pngframes.h"
 #include "platform/capture/progress.h"
@@ -99,7 +100,7 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     bool createStream(const std::string& path) override {
         std::string error;
         if (decodeMp3(path, track, error)) return true;
-        std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+        printMessage(error);
         return false;
     }
     void start() override {}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/pendingfile.h"
+#include "base/printable.h"
 #include "base/view.h"
 #include "driver/demo.h"
 #include "driver/timeline.h"
@@ -103,7 +104,7 @@ static std::string seconds(double value) {
 static bool rangeInShow(const ProgramOptions& options) {
     const long frames = expectedShowFrames(options.fps);
     if (options.writeNoFrames || frames <= 0 || options.firstFrame <= frames) return true;
-    std::fprintf(stderr, "zemrik: %s\n", pastTheEnd(options, frames).c_str());
+    printMessage(pastTheEnd(options, frames));
     return false;
 }
 
@@ -127,13 +128,12 @@ static bool clearOldFrames(const ProgramOptions& options) {
     }
     if (old.empty()) return true;
     if (!options.force) {
-        std::fprintf(stderr, "zemrik: %s already holds frame-*.png files; --force replaces them\n",
-                     options.captureFolder.c_str());
+        printMessage(options.captureFolder + " already holds frame-*.png files; --force replaces them");
         return false;
     }
     for (const fs::path& path : old) {
         if (!fs::remove(path, ec) && ec) {
-            std::fprintf(stderr, "zemrik: %s: cannot remove: %s\n", path.c_str(), ec.message().c_str());
+            printMessage(path.string() + ": cannot remove: " + ec.message());
             return false;
         }
     }
@@ -144,8 +144,7 @@ int runCapture(const ProgramOptions& options) {
     std::error_code ec;
     fs::create_directories(options.captureFolder, ec);
     if (ec || !fs::is_directory(options.captureFolder)) {
-        std::fprintf(stderr, "zemrik: %s: cannot create the capture folder%s%s\n", options.captureFolder.c_str(),
-                     ec ? ": " : "", ec ? ec.message().c_str() : "");
+        printMessage(options.captureFolder + ": cannot create the capture folder" + (ec ? ": " + ec.message() : ""));
         return 1;
     }
     if (!rangeInShow(options) || !clearOldFrames(options)) return 1;
@@ -204,17 +203,17 @@ int runCapture(const ProgramOptions& options) {
 
 int runVideo(const ProgramOptions& options) {
     if (options.writeNoFrames) {
-        std::fprintf(stderr, "zemrik: --frames none writes no video; use it with --capture\n");
+        printMessage("--frames none writes no video; use it with --capture");
         return 2;
     }
     if (!isVideoPath(options.videoFile)) {
-        std::fprintf(stderr, "zemrik: %s: unknown video type: use .mp4, .mkv or .webm\n", options.videoFile.c_str());
+        printMessage(options.videoFile + ": unknown video type: use .mp4, .mkv or .webm");
         return 1;
     }
     if (!rangeInShow(options)) return 1;
     std::error_code ec;
     if (fs::exists(options.videoFile, ec) && !options.force) {
-        std::fprintf(stderr, "zemrik: %s already exists; --force replaces it\n", options.videoFile.c_str());
+        printMessage(options.videoFile + " already exists; --force replaces it");
         return 1;
     }
     VideoSettings videoSettings;
@@ -226,7 +225,7 @@ int runVideo(const ProgramOptions& options) {
     VideoWriter video;
     std::string error;
     if (!video.open(videoSettings, error)) {
-        std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+        printMessage(error);
         return 1;
     }
     catchStopSignals();

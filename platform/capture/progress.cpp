@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "base/printable.h"
+
 Progress::Progress(const ProgressSettings& settings)
     : settings_(settings), start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
 
@@ -56,10 +58,10 @@ void Progress::clear() {
 
 void Progress::summary(const std::string& text) {
     clear();
-    if (!settings_.quiet) std::fprintf(stderr, "zemrik: %s\n", text.c_str());
+    if (!settings_.quiet) printMessage(text);
 }
 
 void Progress::error(const std::string& text) {
     clear();
-    std::fprintf(stderr, "zemrik: %s\n", text.c_str());
+    printMessage(text);
 }

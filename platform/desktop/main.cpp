@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/datafiles.h"
+#include "base/printable.h"
 #include "check/datacheck.h"
 #include "driver/demo.h"
 #include "platform/capture/offline.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "zemrik: %s\n%s", error.c_str(), usageText());
+        printMessage(error);
+        std::fputs(usageText(), stderr);
         return 2;
     }
     if (options.help) {

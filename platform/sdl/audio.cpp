@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/printable.h"
 #include "platform/sdl/chatter.h"
 #include "platform/sdl/testclock.h"
 
@@ -37,7 +38,7 @@ bool LiveAudio::init() {
     // The sound libraries under SDL print their whole search for a card; on a machine without one the
     // single warning below says all that matters, once the show is sure to run.
     if (withoutChatter([this] { return openDevice(); })) return true;
-    notices_->push_back(std::string("zemrik: no audio device (") + SDL_GetError() + "); the music plays silently");
+    notices_->push_back(std::string("no audio device (") + SDL_GetError() + "); the music plays silently");
     silent_ = true;
     return true;
 }
@@ -61,7 +62,7 @@ bool LiveAudio::openDevice() {
 bool LiveAudio::createStream(const std::string& path) {
     std::string error;
     if (decodeMp3(path, track_, error)) return true;
-    std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+    printMessage(error);
     return false;
 }
 

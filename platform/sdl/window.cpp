@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/printable.h"
 #include "platform/ptc.h"
 #include "platform/sdl/chatter.h"
 #include "platform/sdl/testclock.h"
@@ -34,7 +35,7 @@ int LiveConsole::chooseDisplay() {
     const int count = SDL_GetNumVideoDisplays();
     if (settings_.display < 0) return 0;
     if (settings_.display < count) return settings_.display;
-    notices_->push_back("zemrik: there is no display " + std::to_string(settings_.display) + " (displays 0 to " +
+    notices_->push_back("there is no display " + std::to_string(settings_.display) + " (displays 0 to " +
                         std::to_string(count - 1) + "); playing on display 0");
     return 0;
 }
@@ -126,7 +127,7 @@ void LiveConsole::open(const std::string& title, bool fullscreen, int width, int
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
     pumpEvents();
-    for (const std::string& notice : *notices_) std::fprintf(stderr, "%s\n", notice.c_str());
+    for (const std::string& notice : *notices_) printMessage(notice);
     notices_->clear();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/datafiles.h"
+#include "base/printable.h"
 #include "base/view.h"
 #include "driver/timeline.h"
 #include "platform/desktop/music.h"
@@ -129,7 +130,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
             if (synthetic() || pageDecodeMusic(bytes.data(), bytes.size())) return true;
             error = path + ": not a playable MP3 file (the browser cannot decode it)";
         }
-        std::fprintf(stderr, "zemrik: %s\n", error.c_str());
+        printMessage(error);
         return false;
     }
 
