@@ -58,7 +58,11 @@ int runDataCheck(const std::string& folder) {
     const std::vector<DataProblem> problems = checkDataFolder(folder);
     int errors = 0;
     for (const DataProblem& problem : problems) {
-        std::printf("%s%s\n", problem.warning ? "warning: " : "", problem.text().c_str());
+        // A list for people to work through: the fix on a line of its own, ready to copy.
+        DataProblem shown = problem;
+        shown.fix.clear();
+        std::printf("%s%s\n", problem.warning ? "warning: " : "", shown.text().c_str());
+        if (!problem.fix.empty()) std::printf("  fix: %s\n", problem.fix.c_str());
         if (!problem.warning) ++errors;
     }
     const std::size_t warnings = problems.size() - static_cast<std::size_t>(errors);

@@ -1,8 +1,10 @@
 // The credits: the 3D world from creds.3ds flying over the fast colour-cycled backdrop.
 #include "scenes/credits.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/datafiles.h"
@@ -46,9 +48,13 @@ LoadStatus loadCredits() {
     initWorldList();
     registerWorld(world.get());
     collectTextureNames();
-    // Checked here first so that a missing or short texture is reported with its fix.
+    // A texture that is there but unusable is checked here first, so it is reported with its fix; a
+    // missing one is left to the loader, whose message names the material that asked for it.
     for (const std::string& name : textureNames()) {
-        if (!checkTextureFile(textureRule(name), dataPath(kTextureFolder + name), problem)) {
+        const std::string path = dataPath(kTextureFolder + name);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        if (!checkTextureFile(textureRule(name), path, problem)) {
             initWorldList();
             return LoadStatus::failure(problem.text());
         }

@@ -136,7 +136,7 @@ std::string expectedFile(const DataFileRule& rule) {
 std::string DataProblem::text() const {
     std::string line = path + ": " + problem;
     if (!expected.empty()) line += ", expected " + expected;
-    if (!fix.empty()) line += "\n  fix: " + fix;
+    if (!fix.empty()) line += "; fix: " + fix;
     return line;
 }
 

@@ -52,7 +52,8 @@ struct DataProblem {
     std::string fix;       // "zemrik-import data/cycle3.pcx data/cycle3.pcx"
     bool warning = false;  // the show starts but will not show the file as meant
 
-    // "data/cycle3.pcx: a 32-bit picture, expected 24 bits\n  fix: zemrik-import ..."
+    // "data/cycle3.pcx: a 32-bit picture, expected 24 bits; fix: zemrik-import ...": one line, as every
+    // message is
     std::string text() const;
 };
 

@@ -97,7 +97,7 @@ TEST(ImportScene, TheAssimpExportGetsColoursAFlightAndANoteForItsMissingTexture)
               "creds.3ds: 2 meshes, 6 faces, 3 materials; 3 float colours rewritten as bytes 0..255; scaled by 115.47 "
               "to 400 units across; camera has no position track: added a camera circling the scene every 16 s\n"
               "  material \"Wood_2\": data/wood.tga: cannot open: No such file or directory, expected a 256x256 "
-              "24-bit TGA texture\n  fix: zemrik-import PICTURE data/wood.tga\n");
+              "24-bit TGA texture; fix: zemrik-import PICTURE data/wood.tga\n");
     const auto world = load(work.file("data/creds.3ds"));
     ASSERT_TRUE(world);
     const Material& stone = world->materials[1];

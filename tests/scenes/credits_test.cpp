@@ -108,14 +108,13 @@ TEST_F(CreditsPack, StartUpRefusesFilesItCannotShow) {
          },
          "creds.3ds"},
         {"world without camera", [&](auto& f) { write(f.file("creds.3ds"), noCamera.bytes()); },
-         "creds.3ds: camera has no position track, expected a 3DS scene with a camera flight\n"
-         "  fix: zemrik-import data/creds.3ds data/creds.3ds"},
+         "creds.3ds: camera has no position track, expected a 3DS scene with a camera flight; "
+         "fix: zemrik-import data/creds.3ds data/creds.3ds"},
         {"missing texture", [](auto& f) { f.remove("zemrik.tga"); },
-         "zemrik.tga: cannot open: No such file or directory, expected a 256x256 24-bit TGA texture\n"
-         "  fix: zemrik-import PICTURE data/zemrik.tga"},
+         "names texture \"zemrik.tga\", which cannot be opened"},
         {"short texture", [&](auto& f) { write(f.file("zemrik.tga"), std::vector<std::uint8_t>(100, 7)); },
-         "zemrik.tga: holds 27 pixels after its header, expected at least 65536 (256x256)\n"
-         "  fix: zemrik-import PICTURE data/zemrik.tga"},
+         "zemrik.tga: holds 27 pixels after its header, expected at least 65536 (256x256); "
+         "fix: zemrik-import PICTURE data/zemrik.tga"},
     };
     for (const Case& c : cases) {
         scenetest::SceneDataFolder folder;

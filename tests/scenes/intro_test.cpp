@@ -151,7 +151,7 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         {"cycle picture too small", [&](SceneDataFolder& d) { d.write24("cycle2.pcx", 320, 200, rgb); },
          "data/cycle2.pcx: picture is 320x200, expected 640x360"},
         {"cycle picture of 8 bits", [&](SceneDataFolder& d) { d.write8("cycle6.pcx", 640, 360, grey); },
-         "data/cycle6.pcx: an 8-bit picture, expected 24 bits\n  fix: zemrik-import data/cycle6.pcx data/cycle6.pcx"},
+         "data/cycle6.pcx: an 8-bit picture, expected 24 bits; fix: zemrik-import data/cycle6.pcx data/cycle6.pcx"},
         {"matte of 24 bits", [&](SceneDataFolder& d) { d.write24("voorjoua.pcx", 64, 20, rgb); },
          "data/voorjoua.pcx: a 24-bit picture, expected 8 bits"},
         {"matte of another size", [&](SceneDataFolder& d) { d.write8("mervillogoa.pcx", 41, 24, grey); },
@@ -167,7 +167,7 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
              pcxtest::writeFile(d.file("mervillogo.pcx"), {'G', 'I', 'F'});
          },
          "data/mervillogo.pcx: not a version 5 PCX file, expected a 24-bit PCX picture that fits the view from (160, "
-         "62): at most 480x298\n  fix: zemrik-import PICTURE data/mervillogo.pcx"},
+         "62): at most 480x298; fix: zemrik-import PICTURE data/mervillogo.pcx"},
     };
     for (const Case& c : cases) {
         SceneDataFolder spoilt;
@@ -176,8 +176,7 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         const LoadStatus status = loadIntro();
         EXPECT_FALSE(status) << c.what;
         EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos)
-            << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
     }
 }
 

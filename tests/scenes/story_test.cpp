@@ -147,7 +147,7 @@ TEST_F(StoryScene, StartUpRefusesFilesItCannotShow) {
          "data/pijl2.pcx: a 24-bit picture, expected 8 bits"},
         {"sprite past the right edge", [&](SceneDataFolder& d) { d.write8("galg.pcx", 141, 10, grey); },
          "data/galg.pcx: sprite of 141x10 at (500, 150) reaches outside the 640x360 view, expected at most 140x210 "
-         "from there\n  fix: zemrik-import data/galg.pcx data/galg.pcx"},
+         "from there; fix: zemrik-import data/galg.pcx data/galg.pcx"},
         {"sprite past the bottom", [&](SceneDataFolder& d) { d.write8("story3.pcx", 10, 81, grey); },
          "data/story3.pcx: sprite of 10x81 at (100, 280) reaches outside the 640x360 view"},
         {"missing backdrop", [](SceneDataFolder& d) { d.remove("disco2.pcx"); }, "data/disco2.pcx: cannot open"},
@@ -163,8 +163,7 @@ TEST_F(StoryScene, StartUpRefusesFilesItCannotShow) {
         const LoadStatus status = loadStory();
         EXPECT_FALSE(status) << c.what;
         EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("\n  fix: zemrik-import "), std::string::npos)
-            << c.what << ": " << status.message;
+        EXPECT_NE(status.message.find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
     }
 }
 

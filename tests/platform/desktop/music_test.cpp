@@ -150,10 +150,10 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
     std::vector<std::int16_t> samples;
     std::string error;
     EXPECT_FALSE(decodeMp3(path, samples, error));
-    EXPECT_EQ(error, path + ": a RIFF/WAVE file, not an MP3 stream, expected an MP3 file\n  fix: zemrik-import " +
-                         path + " " + path);
+    EXPECT_EQ(error, path + ": a RIFF/WAVE file, not an MP3 stream, expected an MP3 file; fix: zemrik-import " + path +
+                         " " + path);
     EXPECT_FALSE(decodeMp3(kAudio + "not-mp3.mp3", samples, error));
-    EXPECT_NE(error.find("\n  fix: zemrik-import MUSIC " + kAudio + "not-mp3.mp3"), std::string::npos) << error;
+    EXPECT_NE(error.find("; fix: zemrik-import MUSIC " + kAudio + "not-mp3.mp3"), std::string::npos) << error;
     std::remove(path.c_str());
 }
 
