@@ -57,6 +57,9 @@ struct BadOutputCase {
 TEST_F(OutputRun, BadOutputIsOneLineAndLeavesNoFileBehind) {
     provideData();
     // The file size limit stands in for a full disk: the same failed write, on any machine.
+    // The sanitizers' runtime must otherwise be the first library loaded.
+    const std::string noEncoder = std::string("export LD_PRELOAD='") + ZEMRIK_NO_ENCODER_LIBRARY +
+                                  "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\";";
     const BadOutputCase cases[] = {
         {"missing folder", "", "--video missing/clip.mp4", 1, "missing/clip.mp4: cannot write: No such file", ""},
         {"unknown type", "", "--video clip.avi", 1, "clip.avi: unknown video type: use .mp4, .mkv or .webm",
@@ -75,6 +78,8 @@ TEST_F(OutputRun, BadOutputIsOneLineAndLeavesNoFileBehind) {
         {"old frames", "mkdir used; echo old >used/frame-00099.png;", "--capture used --fps 10 --frames 12:13", 1,
          "used already holds frame-*.png files; --force replaces them", "used/frame-00012.png"},
         {"no frames for a video", "", "--video clip.mp4 --frames none", 2, "--frames none writes no video", ""},
+        {"no encoder", noEncoder.c_str(), "--video clip.mp4 --fps 10 --frames 12:13", 1,
+         "clip.mp4: this FFmpeg has no h264 encoder", "clip.mp4"},
     };
     for (const BadOutputCase& c : cases) {
         SCOPED_TRACE(c.what);
