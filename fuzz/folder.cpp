@@ -30,8 +30,9 @@ void removeScratchFolder() {
 
 }  // namespace
 
-std::vector<FolderFile> splitFolder(const std::uint8_t* data, std::size_t size) {
+std::vector<FolderFile> splitFolder(const std::uint8_t* data, std::size_t size, std::size_t maxFileBytes) {
     std::vector<FolderFile> files;
+    const std::size_t fileLimit = std::min(maxFileBytes, kMaxFolderFileBytes);
     std::size_t at = 0;
     std::size_t total = 0;
     while (at < size) {
@@ -54,24 +55,12 @@ std::vector<FolderFile> splitFolder(const std::uint8_t* data, std::size_t size) 
 
         if (file.name.empty()) continue;
         if (file.name[0] == '.') file.name[0] = '_';
-        const std::size_t fileSize = declared < kMaxFolderFileBytes ? declared : kMaxFolderFileBytes;
-        if (fileSize > kMaxFolderBytes - total) break;
-        total += fileSize;
-        const std::size_t kept = fileSize < length ? fileSize : length;
-        file.bytes.assign(content, content + kept);
-        file.bytes.resize(fileSize, 0);
-        if (period > 0 && period <= length && kept == length) {
-            // The pattern doubles with each copy: a megabyte takes some twenty copies.
-            std::uint8_t* bytes = file.bytes.data();
-            std::size_t filled = kept;
-            std::size_t step = period;
-            while (filled < fileSize) {
-                const std::size_t n = std::min(step, fileSize - filled);
-                std::memcpy(bytes + filled, bytes + filled - step, n);
-                filled += n;
-                step *= 2;
-            }
-        }
+        file.size = std::min<std::size_t>(declared, fileLimit);
+        if (file.size > kMaxFolderBytes - total) break;
+        total += file.size;
+        const std::size_t kept = std::min(file.size, length);
+        file.content.assign(content, content + kept);
+        file.period = period > 0 && period <= length && kept == length ? period : 0;
         files.push_back(std::move(file));
     }
     return files;
@@ -87,6 +76,41 @@ void enterScratchFolder() {
     std::atexit(removeScratchFolder);
 }
 
+namespace {
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The part of a file past its content, written from one reused buffer that holds whole periods of
+// the pattern, so consecutive writes continue it without a seam.
+bool writeTail(int fd, const FolderFile& file) {
+    static std::vector<std::uint8_t> buffer(64 * 1024);
+    std::size_t left = file.size - file.content.size();
+    std::size_t chunk = buffer.size();
+    if (file.period == 0) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+    } else {
+        const std::uint8_t* pattern = file.content.data() + file.content.size() - file.period;
+        chunk -= chunk % file.period;
+        for (std::size_t i = 0; i < chunk; i += file.period) std::memcpy(buffer.data() + i, pattern, file.period);
+    }
+    while (left > 0) {
+        const std::size_t n = std::min(chunk, left);
+        if (!writeAll(fd, buffer.data(), n)) return false;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
 void writeDataFolder(const std::vector<FolderFile>& files) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("data", ec)) fs::remove(entry.path(), ec);
@@ -94,12 +118,7 @@ void writeDataFolder(const std::vector<FolderFile>& files) {
         const std::string path = "data/" + file.name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) continue;
-        std::size_t done = 0;
-        while (done < file.bytes.size()) {
-            const ssize_t n = ::write(fd, file.bytes.data() + done, file.bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        if (writeAll(fd, file.content.data(), file.content.size())) writeTail(fd, file);
         ::close(fd);
     }
 }

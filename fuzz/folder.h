@@ -18,13 +18,19 @@
 
 struct FolderFile {
     std::string name;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> content;  // the file's first bytes
+    std::size_t size = 0;               // its whole length: content.size() or more
+    std::size_t period = 0;             // the last `period` bytes of content repeat up to size; 0: zeros
 };
 
 constexpr std::size_t kMaxFolderFileBytes = 1u << 20;
 constexpr std::size_t kMaxFolderBytes = 4u << 20;  // all files together; later ones are dropped
 
-std::vector<FolderFile> splitFolder(const std::uint8_t* data, std::size_t size);
+// Files are at most `maxFileBytes` long (and kMaxFolderFileBytes); a target whose loaders reject
+// anything longer than some size long before that gives that size, so no time goes into writing
+// bytes that are never read.
+std::vector<FolderFile> splitFolder(const std::uint8_t* data, std::size_t size,
+                                    std::size_t maxFileBytes = kMaxFolderFileBytes);
 
 // Makes a fresh scratch folder in memory-backed storage (/dev/shm where there is one) holding an
 // empty "data" folder, makes it the working directory, and removes it at exit.

@@ -1,7 +1,7 @@
 // libFuzzer target: texture names gathered from materials, their files loaded from a data folder
-// and bound. The input is a folder (fuzz/folder.h); its file "materials.txt" is not written but
-// lists the materials, one a line as "material<TAB>texture" (no tab: no texture); an empty line
-// starts a second world.
+// and bound. The input is a folder (fuzz/folder.h); its file "materials.txt" is not written, its
+// content (the repeated tail left out) lists the materials, one a line as "material<TAB>texture" (no tab: no texture);
+// an empty line starts a second world.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kMaxMaterials = 32;
 constexpr std::size_t kMaxManifestBytes = 4096;
+// A texture needs 18 + 3 * 65536 bytes; a quarter more reaches every size check the loader makes.
+constexpr std::size_t kMaxFileBytes = 256 * 1024;
 
 struct MaterialLine {
     std::string name;
@@ -61,13 +63,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<FolderFile> files = splitFolder(data, size);
+    std::vector<FolderFile> files = splitFolder(data, size, kMaxFileBytes);
     std::vector<MaterialLine> manifest;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].name != "materials.txt") continue;
         // Names longer than any cut a message makes are long enough; megabytes of them only slow the run.
-        if (files[i].bytes.size() > kMaxManifestBytes) files[i].bytes.resize(kMaxManifestBytes);
-        manifest = readManifest(files[i].bytes);
+        if (files[i].content.size() > kMaxManifestBytes) files[i].content.resize(kMaxManifestBytes);
+        manifest = readManifest(files[i].content);
         files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }

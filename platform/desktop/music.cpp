@@ -275,12 +275,15 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
     int channels = 0;
     std::size_t maxSamples = 0;
     std::size_t have = 0;
+    // Read through one buffer: growing the track by a zeroed chunk per read would clear far more
+    // memory than a short file ever decodes to.
+    const auto chunk = std::make_unique_for_overwrite<std::int16_t[]>(kChunkBytes / sizeof(std::int16_t));
     for (;;) {
         if (rate > 0 && have >= maxSamples) break;
-        samples.resize(have + kChunkBytes / sizeof(std::int16_t));
         std::size_t done = 0;
-        result = mpg123_read(mh.handle, samples.data() + have, kChunkBytes, &done);
-        have += done / sizeof(std::int16_t);
+        result = mpg123_read(mh.handle, chunk.get(), kChunkBytes, &done);
+        samples.insert(samples.end(), chunk.get(), chunk.get() + done / sizeof(std::int16_t));
+        have = samples.size();
         if (result == MPG123_NEW_FORMAT) {
             long newRate = 0;
             int newChannels = 0, encoding = 0;
