@@ -344,6 +344,18 @@
         onRuntimeInitialized: () => runShow(),
     };
 
+    // The data pack's loader reports a failed download by throwing from its request's callback, where
+    // nothing of ours can catch it; without this the page would say "Loading..." for ever.
+    window.addEventListener('error', event => {
+        if (Zemrik.state !== 'loading') return;
+        const what = String(event.message || '');
+        if (what.includes(pack + '.data') || what.includes('NetworkError')) {
+            fail('zemrik: ' + pack + '.data: cannot load it from the server');
+        } else {
+            fail('zemrik: the page cannot start: ' + what.replace(/^Uncaught (Error: )?/, ''));
+        }
+    });
+
     // The data pack first (it registers itself with Module), then the show.
     function load(src) {
         const script = document.createElement('script');

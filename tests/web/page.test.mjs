@@ -118,7 +118,71 @@ describe('live showing', () => {
     });
 });
 
+describe('screen', () => {
+    test('F, Alt+Enter and the button switch full screen on and off without starting the show', async () => {
+        const { page, errors } = await openPage(chromium.browser, server.url);
+        await waitForState(page, ['ready', 'error']);
+        const toggles = [
+            ['F', () => page.keyboard.press('f')],
+            ['Alt+Enter', async () => {
+                await page.keyboard.down('Alt');
+                await page.keyboard.press('Enter');
+                await page.keyboard.up('Alt');
+            }],
+            ['the button', () => page.click('#fullscreen')],
+        ];
+        for (const [what, toggle] of toggles) {
+            await toggle();
+            await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 5000 });
+            await toggle();
+            await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+            assert.equal(await page.evaluate(() => Zemrik.state), 'ready', `${what} started the show`);
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('the picture keeps its aspect; sharp enlarges by whole numbers only', async () => {
+        // A 1400x1000 window fits the picture 2.08 times.
+        const cases = [
+            { query: '', width: 1333, height: 1000, sharp: false },
+            { query: '?scale=smooth', width: 1333, height: 1000, sharp: false },
+            { query: '?scale=sharp', width: 1280, height: 960, sharp: true },
+        ];
+        for (const { query, width, height, sharp } of cases) {
+            const { page, errors } = await openPage(chromium.browser, server.url + query);
+            await page.setViewport({ width: 1400, height: 1000 });
+            await waitForState(page, ['ready', 'error']);
+            const shown = await page.$eval('#screen', canvas => ({
+                width: canvas.getBoundingClientRect().width, height: canvas.getBoundingClientRect().height,
+                rendering: getComputedStyle(canvas).imageRendering,
+            }));
+            assert.deepEqual([shown.width, shown.height], [width, height], query);
+            assert.equal(shown.rendering === 'pixelated', sharp, query);
+            assert.deepEqual(errors, []);
+            await page.close();
+        }
+    });
+});
+
 describe('bad data', () => {
+    test('a data pack that cannot be downloaded is named, not left loading', async () => {
+        const folder = path.join(packDir, 'nodata-files');
+        fs.mkdirSync(folder);
+        fs.writeFileSync(path.join(folder, 'readme.txt'), 'x');
+        await packData(folder, 'nodata', packDir);
+        fs.rmSync(path.join(packDir, 'nodata.data'));
+        const { page, errors } = await openPage(chromium.browser, `${server.url}?pack=nodata`);
+        await waitForState(page, ['ready', 'error'], 20000);
+        const shown = await page.evaluate(() => ({
+            state: Zemrik.state, text: document.getElementById('message').textContent,
+        }));
+        assert.deepEqual(shown, { state: 'error', text: 'zemrik: nodata.data: cannot load it from the server' });
+        // The browser reports the failed download itself; nothing else went wrong.
+        assert.ok(errors.length > 0 && errors.every(e => /nodata\.data|404/.test(e)), errors.join('\n'));
+        await page.close();
+    });
+
     // Each case: a change to a copy of the data pack, and what the message must name. The music is read by the browser's decoder rather than the desktop's, so for it only the file
     // and the box are the same, not the decoder's words for the problem.
     const cases = [
