@@ -49,7 +49,7 @@ std::FILE* PendingFile::stream() {
     return stream_;
 }
 
-bool PendingFile::commit(std::string& error) {
+bool PendingFile::commit(std::string& error, Sync sync) {
     if (temporaryPath_.empty()) {
         error = path_ + ": cannot write: the file was never created";
         return false;
@@ -58,10 +58,12 @@ bool PendingFile::commit(std::string& error) {
     errno = 0;
     if (stream_) {
         if (std::fflush(stream_) != 0 || std::ferror(stream_)) problem = errno ? errno : EIO;
+        if (problem == 0 && sync == Sync::toDisk && ::fsync(::fileno(stream_)) != 0) problem = errno;
         if (std::fclose(stream_) != 0 && problem == 0) problem = errno;
         stream_ = nullptr;
     }
     if (fd_ >= 0) {
+        if (problem == 0 && sync == Sync::toDisk && ::fsync(fd_) != 0) problem = errno;
         if (::close(fd_) != 0 && problem == 0) problem = errno;
         fd_ = -1;
     }
@@ -84,7 +86,8 @@ void PendingFile::discard() {
     temporaryPath_.clear();
 }
 
-bool writeWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error) {
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
+                    PendingFile::Sync sync) {
     PendingFile file;
     if (!file.create(path, error)) return false;
     std::FILE* out = file.stream();
@@ -93,7 +96,7 @@ bool writeWholeFile(const std::string& path, const void* data, std::size_t size,
         error = cannotWrite(path, errno ? errno : EIO);
         return false;
     }
-    return file.commit(error);
+    return file.commit(error, sync);
 }
 
 std::string pendingTarget(const std::string& fileName) {

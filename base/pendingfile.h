@@ -23,8 +23,10 @@ public:
     // The temporary file opened for writing; null before create().
     std::FILE* stream();
     // Closes the stream, checks that every byte reached the file, and renames it to path(). On failure
-    // the temporary file is removed and error says why, naming path().
-    bool commit(std::string& error);
+    // the temporary file is removed and error says why, naming path(). With Sync::toDisk the bytes are
+    // on the disk before the rename, so even a power cut leaves the old file or the new one.
+    enum class Sync { no, toDisk };
+    bool commit(std::string& error, Sync sync = Sync::no);
     // Removes the temporary file; nothing appears under path().
     void discard();
 
@@ -35,7 +37,8 @@ private:
 };
 
 // Writes `size` bytes as the whole of `path` through a PendingFile.
-bool writeWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error);
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error,
+                    PendingFile::Sync sync = PendingFile::Sync::no);
 
 // The final name a PendingFile's temporary name stands for (".<name>.XXXXXX" gives "<name>"), or "" for
 // any other name: a run killed outright leaves its temporary file, and a later run can recognise it.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/datafiles.h"
+#include "base/pendingfile.h"
 #include "mp3encode.h"
-#include "outfile.h"
 #include "platform/desktop/music.h"
 
 namespace {
@@ -108,5 +108,5 @@ bool importMusic(const std::string& source, const std::string& target, std::stri
     }
     summary = std::filesystem::path(target).filename().string() + ": " + secondsText(frames, kSampleRate) + " of " +
               kind + ", to 44100 Hz stereo MP3 at " + std::to_string(kShowKbps) + " kbit/s";
-    return writeFileAtomically(target, mp3, error);
+    return writeWholeFile(target, mp3.data(), mp3.size(), error, PendingFile::Sync::toDisk);
 }

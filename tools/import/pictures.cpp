@@ -12,9 +12,9 @@
 
 #include "../datagen/pack.h"
 #include "base/datafiles.h"
+#include "base/pendingfile.h"
 #include "base/view.h"
 #include "image/pcx.h"
-#include "outfile.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ bool importPicture(const std::string& source, const std::string& target, const D
         bytes = datagen::encodePcx24(toRgb(sized));
         summary += "24-bit";
     }
-    if (!writeFileAtomically(target, bytes, error)) return false;
+    if (!writeWholeFile(target, bytes.data(), bytes.size(), error, PendingFile::Sync::toDisk)) return false;
     // An overlay's matte must keep its size: say so when the one in place no longer has it.
     for (const DataFileRule& matte : dataFileRules()) {
         if (rule.kind != DataKind::Overlay || matte.colourFile != rule.name) continue;

@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "base/datafiles.h"
-#include "outfile.h"
+#include "base/pendingfile.h"
 #include "scenes/datarules.h"
 #include "world/chunks.h"
 #include "world/load3ds.h"
@@ -408,5 +408,5 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
             notes.push_back("material \"" + material.name + "\": " + problem.text());
         }
     }
-    return writeFileAtomically(target, out, error);
+    return writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk);
 }
