@@ -4,14 +4,13 @@
 // played: BM_Demo_WholeCapture60 counts all of it, BM_Demo_FrameCost60 takes those costs out, as they
 // do not grow with the frame rate: (CPU at 60 fps - CPU at 5 fps) / (frames at 60 fps - frames at 5 fps).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "program_run.h"
 
 namespace {
 
@@ -30,31 +29,16 @@ CaptureRun runCapture(int fps) {
     const fs::path out =
         fs::temp_directory_path() / ("zemrik-bench-" + std::to_string(::getpid()) + "-" + std::to_string(fps));
     fs::create_directories(out);
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child < 0) return run;
-    if (child == 0) {
-        if (::chdir(fs::path(ZEMRIK_DATA_DIR).parent_path().c_str()) != 0) ::_exit(127);
-        const std::string rate = std::to_string(fps);
-        ::execl(ZEMRIK_BINARY, ZEMRIK_BINARY, "--capture", out.c_str(), "--fps", rate.c_str(), "--frames", "none",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
-    run.cpuSeconds =
-        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    const ProgramRun program =
+        runProgram(fs::path(ZEMRIK_DATA_DIR).parent_path().string(),
+                   {"--capture", out.string(), "--fps", std::to_string(fps), "--frames", "none"});
+    run.wallSeconds = program.wallSeconds;
+    run.cpuSeconds = program.cpuSeconds;
     // The audio as heard: 176400 bytes a second, so 176400 / fps bytes a frame.
     std::error_code sizeError, removeError;
     const auto wavBytes = fs::file_size(out / "audio.wav", sizeError);
     fs::remove_all(out, removeError);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !sizeError && wavBytes > 44;
+    run.ok = program.succeeded && !sizeError && wavBytes > 44;
     if (run.ok) run.frames = static_cast<double>(wavBytes - 44) / (176400.0 / fps);
     return run;
 }

@@ -2,5 +2,3 @@
 list(APPEND ZEMRIK_BENCH_SOURCES
   offline_bench.cpp
 )
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/offline_bench.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS ZEMRIK_BINARY="$<TARGET_FILE:zemrik>")
