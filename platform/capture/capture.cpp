@@ -16,13 +16,7 @@
 #include "platform/desktop/music.h"
 #include "platform/ptc.h"
 
-// Stereo frames of music played after n console updates: n * 44100 / fps rounded down, so fractional
-// frames carry over exactly from one frame to the next.
-static std::int64_t musicFramesAfter(std::int64_t updates, int fps) {
-    return updates * kSampleRate / fps;
-}
-
-// The shared synthetic clock: after n console updates the music has played musicFramesAfter(n) frames.
+// The shared synthetic clock: after n console updates the music has played syntheticMusicFrames(n) frames.
 struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     CaptureSettings settings;
     std::vector<std::uint32_t> shown;  // the console's copy of the surface
@@ -48,7 +42,7 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     // Stereo frames of music played after `n` console updates.
     std::int64_t musicFramesAt(long n) const {
         if (!streamPlaying) return 0;
-        return musicFramesAfter(n - playStartUpdates, settings.fps);
+        return syntheticMusicFrames(n - playStartUpdates, settings.fps);
     }
     std::int64_t musicFrames() const { return stoppedAtFrame >= 0 ? stoppedAtFrame : musicFramesAt(updates); }
 
@@ -160,8 +154,8 @@ long showFrames(double fadeOutStart, int fps) {
     // The timeline enters the fade-out row after the first update whose clock reaches fadeOutStart; the
     // next frame starts the slide at that position, and the run ends with the first update past its end.
     long n = 0;
-    while (static_cast<double>(musicFramesAfter(n, fps) * kBytesPerFrame) / 176400.0 < fadeOutStart) ++n;
-    const std::int64_t end = musicFramesAfter(n, fps) + kFadeFrames;
-    while (musicFramesAfter(n, fps) < end) ++n;
+    while (static_cast<double>(syntheticMusicFrames(n, fps) * kBytesPerFrame) / 176400.0 < fadeOutStart) ++n;
+    const std::int64_t end = syntheticMusicFrames(n, fps) + kFadeFrames;
+    while (syntheticMusicFrames(n, fps) < end) ++n;
     return n;
 }

@@ -319,12 +319,6 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
     return true;
 }
 
-std::int64_t Fade::gain(std::int64_t frame) const {
-    if (!started() || frame < startFrame) return kFadeFrames;
-    if (frame >= endFrame()) return 0;
-    return endFrame() - frame;
-}
-
 void renderMusic(const std::vector<std::int16_t>& track, const Fade& fade, std::int64_t firstFrame, std::int16_t* out,
                  std::size_t frames) {
     const auto trackFrames = static_cast<std::int64_t>(track.size() / 2);

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/musicclock.h"
 #include "scenes/datarules.h"
-
-constexpr int kSampleRate = 44100;
-constexpr int kBytesPerFrame = 4;                          // one stereo frame: left and right, 16 bits each
-constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silence lasts 1.5 s
 // The show ends about 66 s in; decoding stops here so a long track cannot exhaust memory.
 constexpr std::int64_t kMaxDecodedFrames = std::int64_t{kSampleRate} * 600;
 
@@ -38,17 +35,6 @@ bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& chann
 // doubled, other rates go through a very-high-quality resampler (libsoxr), and 44100 Hz stereo
 // is left exactly as it is. False with error set for channel counts or rates it cannot take.
 bool resampleToShowRate(std::vector<std::int16_t>& samples, int rate, int channels, std::string& error);
-
-// The volume slide: full volume before startFrame, then linearly down to silence over kFadeFrames.
-struct Fade {
-    std::int64_t startFrame = -1;  // -1: no slide has begun
-
-    bool started() const { return startFrame >= 0; }
-    // Volume applied to stereo frame n, in 1/kFadeFrames steps: kFadeFrames is full volume.
-    std::int64_t gain(std::int64_t frame) const;
-    // The frame from which everything is silent; only meaningful once started.
-    std::int64_t endFrame() const { return startFrame + kFadeFrames; }
-};
 
 // Writes `frames` stereo frames of the track from `firstFrame` on, faded, into out; silence past the
 // end of the track.

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/desktop/music.h"
+#include "platform/musicclock.h"
 
 bool TestClock::countUpdate() {
     if (holding) return false;
@@ -29,7 +29,7 @@ void TestClock::play() {
 
 std::int64_t TestClock::musicFrames() const {
     if (!playing) return 0;
-    return std::int64_t{counted - playStart} * kSampleRate / fps;
+    return syntheticMusicFrames(std::int64_t{counted} - playStart, fps);
 }
 
 static bool readNumber(const char* text, char end, const char** rest, long& value) {

@@ -16,7 +16,7 @@
 #include "base/printable.h"
 #include "base/view.h"
 #include "driver/timeline.h"
-#include "platform/desktop/music.h"
+#include "platform/musicclock.h"
 
 // The browser's half of each call, in page.js.
 EM_JS(void, pageOpen, (const char* title), { Zemrik.open(UTF8ToString(title)); });
@@ -52,8 +52,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     const std::uint32_t* shownSurface = nullptr;  // what the next update shows, or null
     long updates = 0;
 
-    // The synthetic clock, as the capture back-end keeps it: after n updates the music has played
-    // n * 44100 / fps stereo frames, rounded down.
+    // The synthetic clock, as the capture back-end keeps it.
     bool streamPlaying = false;
     long playStartUpdates = 0;
     std::int64_t stoppedAtFrame = -1;
@@ -69,7 +68,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     std::int64_t syntheticFrames() const {
         if (!streamPlaying) return 0;
         if (stoppedAtFrame >= 0) return stoppedAtFrame;
-        return static_cast<std::int64_t>(updates - playStartUpdates) * kSampleRate / settings.fps;
+        return syntheticMusicFrames(updates - playStartUpdates, settings.fps);
     }
 
     std::int64_t musicFrames() {
