@@ -294,11 +294,12 @@ bool VideoWriter::open(const VideoSettings& settings, std::string& error) {
 
 bool VideoWriter::addFrame(const std::uint32_t* pixels, std::string& error) {
     State& s = *state_;
-    // The encoder may still hold the previous frame's buffer; a copy keeps its picture.
-    if (av_frame_make_writable(s.picture) < 0) return error = s.fail("out of memory"), false;
-    // Most of the show holds each picture for several frames: an equal frame needs no conversion.
+    // Most of the show holds each picture for several frames: an equal frame needs no conversion, and
+    // the encoder may share the buffer it already holds.
     const std::size_t count = static_cast<std::size_t>(s.settings.width) * static_cast<std::size_t>(s.settings.height);
     if (s.lastPixels.size() != count || std::memcmp(s.lastPixels.data(), pixels, count * 4) != 0) {
+        // The encoder may still hold the previous frame's buffer; a copy keeps its picture.
+        if (av_frame_make_writable(s.picture) < 0) return error = s.fail("out of memory"), false;
         const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(pixels)};
         const int stride[1] = {s.settings.width * 4};
         sws_scale(s.scaler, source, stride, 0, s.settings.height, s.picture->data, s.picture->linesize);
