@@ -1,18 +1,21 @@
 // Speed of the web version in headless Chromium by the page's own timer, beside the same frames'
 // native benchmarks: ./dev bench-web. Prints figures; asserts nothing (speed is not a test).
 //
-// Rendering: the test mode (?fps=60) renders the whole show on the capture clock, three times; each
+// Rendering: the test mode (?fps=60) renders the whole show on the capture clock, five times; each
 // frame's time from its start to the surface copy (the scene's rendering) is taken from its fastest
-// run, and a stretch of frames is quoted by its median frame. Live: one whole showing with its music,
+// run, and a stretch of frames is quoted by its median frame. The machine's load average is printed
+// before and after, since every figure here is slowed by what else runs. Live: one whole showing with its music,
 // paced by the display, for the frame rate and the share of the main thread the show leaves idle.
 import { execFile } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { launchBrowser, nativeDir, openPage, startServer, waitForState } from './harness.mjs';
 
 const run = promisify(execFile);
-const kRuns = 3;
+const kPageRuns = 5;
+const kNativeRepetitions = 3;
 
 // Stretches of music time: the same frames as the native benchmarks.
 const stretches = [
@@ -24,7 +27,7 @@ async function nativeTimes() {
     const filter = 'BM_Scenes_IntroFrameLogo|BM_Scenes_StoryFrame|BM_Credits_Frame/5[2-5][0-9]$|BM_Credits_FramePlainGeometry';
     const { stdout } = await run(path.join(nativeDir, 'bench', 'zemrik_bench'),
                                  [`--benchmark_filter=${filter}`, '--benchmark_format=json',
-                                  `--benchmark_repetitions=${kRuns}`], { maxBuffer: 1 << 24 });
+                                  `--benchmark_repetitions=${kNativeRepetitions}`], { maxBuffer: 1 << 24 });
     // The fastest repetition, as wall time (slowed like the page by other processes on a shared
     // machine) and as processor time (not slowed by them: a bound the page's timer cannot match).
     const times = {};
@@ -39,7 +42,7 @@ async function nativeTimes() {
 
 async function pageRuns(browser, url) {
     const runs = [];
-    for (let i = 0; i < kRuns; ++i) {
+    for (let i = 0; i < kPageRuns; ++i) {
         const { page } = await openPage(browser, `${url}?fps=60`);
         await waitForState(page, ['ended', 'error'], 300000);
         runs.push(await page.evaluate(() => ({
@@ -83,13 +86,15 @@ async function liveRun(browser, url) {
 }
 
 const fixed = (x, d = 2) => x.toFixed(d);
+const load = () => `load average ${os.loadavg().map(x => fixed(x)).join(', ')} on ${os.cpus().length} processors`;
+console.log(`Before: ${load()}`);
 const server = await startServer();
 const chromium = await launchBrowser();
 try {
     const runs = await pageRuns(chromium.browser, server.url);
     const native = await nativeTimes();
-    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest, median of a ` +
-                `stretch; native: zemrik_bench, fastest of ${kRuns} repetitions, wall and processor time)`);
+    console.log(`Rendering per frame, ms (page: ${kPageRuns} runs of the test mode, each frame's fastest, median of a ` +
+                `stretch; native: zemrik_bench, fastest of ${kNativeRepetitions} repetitions, wall and processor time)`);
     console.log('stretch                         page   native wall  ratio   native cpu  ratio');
     const line = (name, page, native) => console.log(
         `${name.padEnd(30)} ${fixed(page).padStart(5)}  ${fixed(native.wall, 3).padStart(11)}  ` +
@@ -126,6 +131,7 @@ try {
                 `longer than 25 ms: ${late}`);
     console.log(`main thread busy with the show ${fixed(live.busy / 1000)} s of ${fixed(live.elapsed / 1000)} s: ` +
                 `idle ${fixed(100 * (1 - live.busy / live.elapsed), 1)}%`);
+    console.log(`After: ${load()}`);
 } finally {
     await chromium.close();
     server.close();
