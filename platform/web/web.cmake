@@ -74,8 +74,16 @@ target_compile_options(zemrik_web_gtest PRIVATE ${ZEMRIK_WEB_COMPILE})
 add_executable(zemrik-web-tests tests/scenes/kernels_test.cpp tests/raster/fill_walk_test.cpp)
 set_target_properties(zemrik-web-tests PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 target_compile_options(zemrik-web-tests PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
-# Compiled synchronously: this emscripten's asynchronous start fetches the .wasm by a file path,
-# which node's fetch refuses.
-target_link_options(zemrik-web-tests PRIVATE
-  -O3 -fexceptions -mbulk-memory -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME)
+# Programs for node: compiled synchronously, since this emscripten's asynchronous start fetches the
+# .wasm by a file path, which node's fetch refuses; NODERAWFS reads the desktop build's data pack.
+set(ZEMRIK_NODE_LINK -O3 -fexceptions -mbulk-memory -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS
+    -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME)
+target_link_options(zemrik-web-tests PRIVATE ${ZEMRIK_NODE_LINK})
 target_link_libraries(zemrik-web-tests PRIVATE zemrik_core zemrik_web_gtest)
+
+# The native scene benchmarks' frames timed in the WebAssembly build under node (./dev bench-web).
+add_executable(zemrik-web-bench bench/web_frames.cpp)
+set_target_properties(zemrik-web-bench PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+target_compile_options(zemrik-web-bench PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
+target_link_options(zemrik-web-bench PRIVATE ${ZEMRIK_NODE_LINK})
+target_link_libraries(zemrik-web-bench PRIVATE zemrik_core)

@@ -4,14 +4,16 @@
 // Rendering: the test mode (?fps=60) renders the whole show on the capture clock, five times; each
 // frame's time from its start to the surface copy (the scene's rendering) is taken from its fastest
 // run, and a stretch of frames is quoted by its median frame. The machine's load average is printed
-// before and after, since every figure here is slowed by what else runs. Live: one whole showing with its music,
-// paced by the display, for the frame rate and the share of the main thread the show leaves idle.
+// before and after, since every figure here is slowed by what else runs. The wasm code alone: the
+// same frames in the WebAssembly build under node (bench/web_frames.cpp), by processor time. Live:
+// one whole showing with its music, paced by the display, for the frame rate and the share of the
+// main thread the show leaves idle.
 import { execFile } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { launchBrowser, nativeDir, openPage, startServer, waitForState } from './harness.mjs';
+import { launchBrowser, nativeDir, openPage, startServer, waitForState, webDir } from './harness.mjs';
 
 const run = promisify(execFile);
 const kPageRuns = 5;
@@ -38,6 +40,14 @@ async function nativeTimes() {
         times[b.run_name] = { wall: Math.min(t.wall, b.real_time * scale), cpu: Math.min(t.cpu, b.cpu_time * scale) };
     }
     return times;
+}
+
+// The same frames in the WebAssembly build under node by processor time: the wasm code's own speed,
+// which the page's timer on a shared machine only bounds from above.
+async function wasmTimes(tenths) {
+    const program = path.join(webDir, 'bench', 'zemrik-web-bench.js');
+    const { stdout } = await run(process.execPath, [program, nativeDir, ...tenths.map(String)]);
+    return JSON.parse(stdout);
 }
 
 async function pageRuns(browser, url) {
@@ -122,6 +132,16 @@ try {
     console.log(`whole show rendered in the test mode: ${whole.map(ms => fixed(ms / 1000)).join(', ')} s (${frames} frames); ` +
                 `each frame's fastest run: ${fixed(fastest / 1000)} s, ${fixed(fastest / frames)} ms a frame on average, ` +
                 `${fixed(100 * fastest / frames / (1000 / 60), 1)}% of a 60 fps frame`);
+
+    const wasm = await wasmTimes([busiest.tenth, 530]);
+    console.log('\nThe same frames in the WebAssembly build under node, by processor time (fastest of 15 batches)');
+    console.log('frame                           wasm   native cpu  ratio');
+    const wasmLine = (name, ms, native) => console.log(
+        `${name.padEnd(30)} ${fixed(ms, 3).padStart(6)}  ${fixed(native.cpu, 3).padStart(10)}  ${fixed(ms / native.cpu, 1).padStart(5)}x`);
+    wasmLine('intro with the logo', wasm.intro, native['BM_Scenes_IntroFrameLogo/avx2'] ?? native['BM_Scenes_IntroFrameLogo/sse2']);
+    wasmLine('story, stage 3', wasm.story, native['BM_Scenes_StoryFrame/avx2'] ?? native['BM_Scenes_StoryFrame/sse2']);
+    wasmLine(`credits at ${busiest.tenth / 10} s`, wasm.credits[busiest.tenth], native[`BM_Credits_Frame/${busiest.tenth}`]);
+    wasmLine('credits at 53.0 s', wasm.credits[530], native['BM_Credits_Frame/530']);
 
     const live = await liveRun(chromium.browser, server.url);
     const late = live.intervals.filter(ms => ms > 1.5 * 1000 / 60).length;
