@@ -12,6 +12,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 // ---- Reference: the plain table look-ups that define the result ----
 
@@ -143,6 +146,122 @@ static const SceneKernels sse2Kernels{fillBackdropReference, multiplyRectSse2, b
 
 #endif  // __SSE2__
 
+#if defined(__wasm_simd128__)
+
+// ---- WebAssembly SIMD: the backdrop sixteen pixels at a time, the multiplies eight ----
+// WebAssembly has no 32-bit permute: the colours are split into four planes of eight bytes (blue,
+// green, red, spare), each plane is looked up by one byte swizzle of the sixteen indices, and the
+// planes are interleaved back into pixels, bytes to pairs and pairs to whole pixels. The multiplies
+// are the SSE2 arithmetic with eight weights widened by one load, where the translated SSE2 builds
+// each four from a scalar move and two unpacks.
+
+static void fillBackdropWasm(std::uint32_t* view, const std::uint8_t* picture, std::size_t count, int shift,
+                             const std::uint32_t* colours) {
+    // Rotated as on AVX2, so that picture & 7 is the index.
+    std::uint32_t rotated[8];
+    for (int i = 0; i < 8; ++i) rotated[i] = colours[(i + shift) & 7];
+    std::uint8_t planeBytes[4][16] = {};
+    for (int b = 0; b < 4; ++b) {
+        for (int i = 0; i < 8; ++i) planeBytes[b][i] = static_cast<std::uint8_t>(rotated[i] >> (8 * b));
+    }
+    const v128_t blue = wasm_v128_load(planeBytes[0]);
+    const v128_t green = wasm_v128_load(planeBytes[1]);
+    const v128_t red = wasm_v128_load(planeBytes[2]);
+    const v128_t spare = wasm_v128_load(planeBytes[3]);
+    const v128_t seven = wasm_i8x16_splat(7);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const v128_t index = wasm_v128_and(wasm_v128_load(picture + i), seven);
+        const v128_t b = wasm_i8x16_swizzle(blue, index);
+        const v128_t g = wasm_i8x16_swizzle(green, index);
+        const v128_t r = wasm_i8x16_swizzle(red, index);
+        const v128_t a = wasm_i8x16_swizzle(spare, index);
+        const v128_t blueGreenLow = wasm_i8x16_shuffle(b, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t blueGreenHigh =
+            wasm_i8x16_shuffle(b, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+        const v128_t redSpareLow = wasm_i8x16_shuffle(r, a, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t redSpareHigh =
+            wasm_i8x16_shuffle(r, a, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+        wasm_v128_store(view + i, wasm_i16x8_shuffle(blueGreenLow, redSpareLow, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(view + i + 4, wasm_i16x8_shuffle(blueGreenLow, redSpareLow, 4, 12, 5, 13, 6, 14, 7, 15));
+        wasm_v128_store(view + i + 8, wasm_i16x8_shuffle(blueGreenHigh, redSpareHigh, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(view + i + 12, wasm_i16x8_shuffle(blueGreenHigh, redSpareHigh, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    for (; i < count; ++i) view[i] = rotated[picture[i] & 7];
+}
+
+// Eight weight bytes widened to 32-bit lanes, four in each half.
+struct Weights8 {
+    v128_t low, high;
+};
+static inline Weights8 weights8Wasm(const std::uint8_t* p) {
+    const v128_t words = wasm_u16x8_load8x8(p);
+    return {wasm_u32x4_extend_low_u16x8(words), wasm_u32x4_extend_high_u16x8(words)};
+}
+
+static inline v128_t multiply4Wasm(v128_t d, v128_t w) {
+    const v128_t evenMask = wasm_i32x4_splat(0x00FF00FF);
+    const v128_t oddMask = wasm_i32x4_splat(static_cast<int>(0xFF00FF00u));
+    const v128_t even = wasm_v128_or(w, wasm_i32x4_shl(w, 16));
+    const v128_t odd = wasm_v128_or(w, wasm_i32x4_splat(0x01000000));
+    const v128_t lo = wasm_u16x8_shr(wasm_i16x8_mul(wasm_v128_and(d, evenMask), even), 8);
+    const v128_t hi = wasm_v128_and(wasm_i16x8_mul(wasm_u16x8_shr(d, 8), odd), oddMask);
+    return wasm_v128_or(lo, hi);
+}
+
+static void multiplyRectWasm(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint8_t* grey,
+                             std::ptrdiff_t greyStride, int width, int height) {
+    const std::uint8_t* table = blendTable().data();
+    for (int r = 0; r < height; ++r, view += viewStride, grey += greyStride) {
+        int c = 0;
+        for (; c + 8 <= width; c += 8) {
+            const Weights8 w = weights8Wasm(grey + c);
+            wasm_v128_store(view + c, multiply4Wasm(wasm_v128_load(view + c), w.low));
+            wasm_v128_store(view + c + 4, multiply4Wasm(wasm_v128_load(view + c + 4), w.high));
+        }
+        for (; c < width; ++c) view[c] = multiplyPixel(table + grey[c] * 256, view[c]);
+    }
+}
+
+static inline v128_t blend4Wasm(v128_t u, v128_t s, v128_t w) {
+    const v128_t evenMask = wasm_i32x4_splat(0x00FF00FF);
+    const v128_t oddMask = wasm_i32x4_splat(static_cast<int>(0xFF00FF00u));
+    const v128_t even = wasm_v128_or(w, wasm_i32x4_shl(w, 16));
+    const v128_t odd = wasm_v128_or(w, wasm_i32x4_splat(0x01000000));
+    const v128_t inverseEven = wasm_i16x8_sub(evenMask, even);
+    const v128_t inverseOdd = wasm_i32x4_sub(wasm_i32x4_splat(0x000000FF), w);
+    const v128_t lo = wasm_i16x8_add(wasm_u16x8_shr(wasm_i16x8_mul(wasm_v128_and(u, evenMask), even), 8),
+                                     wasm_u16x8_shr(wasm_i16x8_mul(wasm_v128_and(s, evenMask), inverseEven), 8));
+    const v128_t hi = wasm_i16x8_add(wasm_v128_and(wasm_i16x8_mul(wasm_u16x8_shr(u, 8), odd), oddMask),
+                                     wasm_v128_and(wasm_i16x8_mul(wasm_u16x8_shr(s, 8), inverseOdd), oddMask));
+    return wasm_v128_or(lo, hi);
+}
+
+static void blendRectWasm(std::uint32_t* view, std::ptrdiff_t viewStride, const std::uint32_t* under,
+                          std::ptrdiff_t underStride, const std::uint32_t* colour, const std::uint8_t* matte,
+                          std::ptrdiff_t sourceStride, int width, int height) {
+    const std::uint8_t* table = blendTable().data();
+    for (int r = 0; r < height;
+         ++r, view += viewStride, under += underStride, colour += sourceStride, matte += sourceStride) {
+        int c = 0;
+        for (; c + 8 <= width; c += 8) {
+            const Weights8 w = weights8Wasm(matte + c);
+            const v128_t low = blend4Wasm(wasm_v128_load(under + c), wasm_v128_load(colour + c), w.low);
+            const v128_t high = blend4Wasm(wasm_v128_load(under + c + 4), wasm_v128_load(colour + c + 4), w.high);
+            wasm_v128_store(view + c, low);
+            wasm_v128_store(view + c + 4, high);
+        }
+        for (; c < width; ++c) {
+            const int m = matte[c];
+            view[c] = blendPixel(table + m * 256, table + (255 - m) * 256, under[c], colour[c]);
+        }
+    }
+}
+
+static const SceneKernels wasmKernels{fillBackdropWasm, multiplyRectWasm, blendRectWasm};
+
+#endif  // __wasm_simd128__
+
 #if defined(__x86_64__)
 
 // ---- AVX2: eight pixels at a time ----
@@ -245,6 +364,12 @@ bool kernelPathAvailable(KernelPath path) {
 #else
             return false;
 #endif
+        case KernelPath::wasm:
+#if defined(__wasm_simd128__)
+            return true;
+#else
+            return false;
+#endif
     }
     return false;
 }
@@ -256,11 +381,15 @@ const SceneKernels& sceneKernels(KernelPath path) {
 #if defined(__SSE2__)
     if (path == KernelPath::sse2) return sse2Kernels;
 #endif
+#if defined(__wasm_simd128__)
+    if (path == KernelPath::wasm) return wasmKernels;
+#endif
     (void)path;
     return referenceKernels;
 }
 
 static KernelPath bestKernelPath() {
+    if (kernelPathAvailable(KernelPath::wasm)) return KernelPath::wasm;
     if (kernelPathAvailable(KernelPath::avx2)) return KernelPath::avx2;
     if (kernelPathAvailable(KernelPath::sse2)) return KernelPath::sse2;
     return KernelPath::reference;
@@ -294,6 +423,8 @@ const char* kernelPathName(KernelPath path) {
             return "sse2";
         case KernelPath::avx2:
             return "avx2";
+        case KernelPath::wasm:
+            return "wasm";
     }
     return "?";
 }

@@ -7,8 +7,9 @@
 
 enum class KernelPath {
     reference,  // plain table look-ups, every architecture
-    sse2,       // x86-64 baseline (and WebAssembly SIMD): 16-bit multiplies, scalar backdrop
+    sse2,       // x86-64 baseline (and WebAssembly, translated): 16-bit multiplies, scalar backdrop
     avx2,       // 16-bit multiplies on 8 pixels, backdrop by one 8-colour permute
+    wasm,       // WebAssembly SIMD: 16-bit multiplies on 8 pixels, backdrop by byte swizzles on 16
 };
 
 // Strides count elements (pixels for the view and colour, bytes for grey and matte), not bytes.

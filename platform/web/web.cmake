@@ -15,10 +15,12 @@ endforeach()
 list(TRANSFORM ZEMRIK_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # The toolkit reports failures as exceptions, so they must be catchable. WebAssembly SIMD: the plain
-# loops are vectorized where the compiler can, and the SSE2 loops (the scenes' kernels, the fillers'
-# spans) are built on emscripten's translation of SSE2 to wasm vectors; the AVX2 paths and the
-# processor checks are x86-only and stay out. The browser tests compare the frames with the desktop's.
-set(ZEMRIK_WEB_COMPILE -O3 -fexceptions -msimd128 -msse2)
+# loops are vectorized where the compiler can, the scenes' kernels take their own wasm path, and the
+# fillers' SSE2 span loops are built on emscripten's translation of SSE2 to wasm vectors; the AVX2
+# paths and the processor checks are x86-only and stay out. Bulk memory makes each memcpy one
+# memory.copy instead of a call out to JavaScript. The browser tests compare the frames with the
+# desktop's.
+set(ZEMRIK_WEB_COMPILE -O3 -fexceptions -msimd128 -msse2 -mbulk-memory)
 
 add_library(zemrik_core STATIC ${ZEMRIK_CORE_SOURCES})
 target_include_directories(zemrik_core PUBLIC ${PROJECT_SOURCE_DIR})
@@ -30,7 +32,7 @@ target_compile_options(zemrik-web PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPIL
 # ASYNCIFY lets the frame loop yield to the browser inside the console update and the audio start.
 # main is not run on load: the page calls it once the data pack is in and again for "play again".
 target_link_options(zemrik-web PRIVATE
-  -O3 -fexceptions
+  -O3 -fexceptions -mbulk-memory
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sFORCE_FILESYSTEM -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
@@ -60,3 +62,28 @@ add_custom_command(
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
 add_custom_target(webdata ALL DEPENDS ${PROJECT_BINARY_DIR}/zemrik-data.data)
+
+# The pixel loops' tests built for WebAssembly and run under node by ./dev test-web
+# (tests/web/loops.test.mjs): they prove the wasm paths give the reference loops' bytes, as the
+# desktop tests do for SSE2 and AVX2. GoogleTest is built from the sources libgtest-dev installs.
+set(ZEMRIK_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
+add_library(zemrik_web_gtest STATIC ${ZEMRIK_GTEST_SOURCE_DIR}/src/gtest-all.cc ${ZEMRIK_GTEST_SOURCE_DIR}/src/gtest_main.cc)
+target_include_directories(zemrik_web_gtest SYSTEM PUBLIC ${ZEMRIK_GTEST_SOURCE_DIR}/include)
+target_include_directories(zemrik_web_gtest PRIVATE ${ZEMRIK_GTEST_SOURCE_DIR})
+target_compile_options(zemrik_web_gtest PRIVATE ${ZEMRIK_WEB_COMPILE})
+add_executable(zemrik-web-tests tests/scenes/kernels_test.cpp tests/raster/fill_walk_test.cpp)
+set_target_properties(zemrik-web-tests PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+target_compile_options(zemrik-web-tests PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
+# Programs for node: compiled synchronously, since this emscripten's asynchronous start fetches the
+# .wasm by a file path, which node's fetch refuses; NODERAWFS reads the desktop build's data pack.
+set(ZEMRIK_NODE_LINK -O3 -fexceptions -mbulk-memory -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS
+    -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME)
+target_link_options(zemrik-web-tests PRIVATE ${ZEMRIK_NODE_LINK})
+target_link_libraries(zemrik-web-tests PRIVATE zemrik_core zemrik_web_gtest)
+
+# The native scene benchmarks' frames timed in the WebAssembly build under node (./dev bench-web).
+add_executable(zemrik-web-bench bench/web_frames.cpp)
+set_target_properties(zemrik-web-bench PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+target_compile_options(zemrik-web-bench PRIVATE ${ZEMRIK_WARNINGS} ${ZEMRIK_WEB_COMPILE})
+target_link_options(zemrik-web-bench PRIVATE ${ZEMRIK_NODE_LINK})
+target_link_libraries(zemrik-web-bench PRIVATE zemrik_core)

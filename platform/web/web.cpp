@@ -4,6 +4,9 @@
 #include "platform/web/web.h"
 
 #include <emscripten.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +45,32 @@ EM_JS(void, pageFreeAudio, (), { Zemrik.freeAudio(); });
 EM_JS(void, pageMessage, (const char* text, const char* caption),
       { Zemrik.message(UTF8ToString(text), UTF8ToString(caption)); });
 
+// 0x00RRGGBB pixels to the bytes R, G, B, 255 that the canvas takes: a byte shuffle four pixels at a
+// time, since it runs over the whole surface every frame of a live showing.
+static void toCanvasPixels(std::uint32_t* out, const std::uint32_t* in, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const v128_t p = wasm_v128_load(in + i);
+        const v128_t swapped = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(out + i, wasm_v128_or(swapped, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t p = in[i];
+        out[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+}
+
 // In the test mode the page stays responsive while frames are rendered back to back.
 constexpr long kFramesPerYield = 30;
 
 struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     WebSettings settings;
-    std::vector<std::uint32_t> surface;           // the console's copy, 0x00RRGGBB
-    std::vector<std::uint32_t> rgba;              // the same pixels as the canvas takes them: R, G, B, 255 in memory
-    const std::uint32_t* shownSurface = nullptr;  // what the next update shows, or null
+    std::vector<std::uint32_t> surface;  // the console's copy, 0x00RRGGBB (test mode only)
+    std::vector<std::uint32_t> rgba;     // the same pixels as the canvas takes them: R, G, B, 255 in memory
+    bool shown = false;                  // whether the next update shows a new picture
     long updates = 0;
 
     // The synthetic clock, as the capture back-end keeps it.
@@ -84,30 +105,28 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     // ConsoleDevice
     void open(const std::string& title, bool, int width, int height) override {
         const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        surface.assign(pixels, 0u);
+        surface.assign(synthetic() ? pixels : 0, 0u);
         rgba.assign(pixels, 0xff000000u);
         pageOpen(title.c_str());
     }
 
     void copy(const std::uint32_t* pixels) override {
         pageRendered();
-        shownSurface = nullptr;
+        shown = false;
         if (synthetic() && !pageKeepsFrame(updates + 1)) return;
-        std::memcpy(surface.data(), pixels, surface.size() * 4);
-        for (std::size_t i = 0; i < surface.size(); ++i) {
-            const std::uint32_t p = surface[i];
-            rgba[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-        }
-        shownSurface = surface.data();
+        // Only the test mode hands the page the surface's own bytes, of the frames it keeps.
+        if (synthetic()) std::memcpy(surface.data(), pixels, surface.size() * 4);
+        toCanvasPixels(rgba.data(), pixels, rgba.size());
+        shown = true;
     }
 
     void update() override {
         ++updates;
         // The timeline's row and the music time the frame was drawn at go along, so the page's tests
         // can follow the show.
-        pageShowFrame(updates, shownSurface, shownSurface ? rgba.data() : nullptr, sceneIndex,
-                      lastPosition / kMusicBytesPerSecond);
-        shownSurface = nullptr;
+        pageShowFrame(updates, shown && synthetic() ? surface.data() : nullptr, shown ? rgba.data() : nullptr,
+                      sceneIndex, lastPosition / kMusicBytesPerSecond);
+        shown = false;
         if (!synthetic()) {
             pageNextFrame(1);
         } else if (updates % kFramesPerYield == 0) {

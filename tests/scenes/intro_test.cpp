@@ -126,7 +126,7 @@ TEST_F(IntroScene, FramesShowThePictureOfTheirTimeUnderTheOverlayOfTheirTime) {
         int picture, overlay;
     };
     const KernelPath best = activeKernelPath();
-    for (KernelPath path : {KernelPath::reference, KernelPath::sse2, KernelPath::avx2}) {
+    for (KernelPath path : {KernelPath::reference, KernelPath::sse2, KernelPath::avx2, KernelPath::wasm}) {
         if (!selectKernelPath(path)) continue;
         for (const Case& c : {Case{1.1, 0, 0}, Case{1.25, 5, 0}, Case{8.79, 2, 0}, Case{8.8, 1, 1}, Case{16.7, 0, 1}}) {
             std::vector<std::uint32_t> view(kViewPixels, 0xFFFFFFFFu);

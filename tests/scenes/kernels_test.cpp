@@ -16,7 +16,7 @@ namespace {
 
 std::vector<KernelPath> vectorPaths() {
     std::vector<KernelPath> paths;
-    for (KernelPath path : {KernelPath::sse2, KernelPath::avx2}) {
+    for (KernelPath path : {KernelPath::sse2, KernelPath::avx2, KernelPath::wasm}) {
         if (kernelPathAvailable(path)) paths.push_back(path);
     }
     return paths;
@@ -166,6 +166,10 @@ TEST(KernelChoice, TheBestAvailablePathIsActiveAndOthersCanBeChosen) {
     EXPECT_TRUE(kernelPathAvailable(KernelPath::reference));
 #if defined(__x86_64__)
     EXPECT_EQ(chosen, kernelPathAvailable(KernelPath::avx2) ? KernelPath::avx2 : KernelPath::sse2);
+    EXPECT_FALSE(kernelPathAvailable(KernelPath::wasm));
+#elif defined(__wasm_simd128__)
+    EXPECT_EQ(chosen, KernelPath::wasm);
+    EXPECT_FALSE(kernelPathAvailable(KernelPath::avx2));
 #endif
     EXPECT_TRUE(selectKernelPath(KernelPath::reference));
     EXPECT_EQ(&activeKernels(), &sceneKernels(KernelPath::reference));

@@ -120,7 +120,7 @@ TEST_F(StoryScene, FramesShowTheBackdropStepAndTheStagesSprites) {
         {50.3, 7, 2, {}},
     };
     const KernelPath best = activeKernelPath();
-    for (KernelPath path : {KernelPath::reference, KernelPath::sse2, KernelPath::avx2}) {
+    for (KernelPath path : {KernelPath::reference, KernelPath::sse2, KernelPath::avx2, KernelPath::wasm}) {
         if (!selectKernelPath(path)) continue;
         resetStoryStage();
         for (const Case& c : cases) {

@@ -1,18 +1,23 @@
 // Speed of the web version in headless Chromium by the page's own timer, beside the same frames'
 // native benchmarks: ./dev bench-web. Prints figures; asserts nothing (speed is not a test).
 //
-// Rendering: the test mode (?fps=60) renders the whole show on the capture clock, three times; each
+// Rendering: the test mode (?fps=60) renders the whole show on the capture clock, five times; each
 // frame's time from its start to the surface copy (the scene's rendering) is taken from its fastest
-// run, and a stretch of frames is quoted by its median frame. Live: one whole showing with its music,
-// paced by the display, for the frame rate and the share of the main thread the show leaves idle.
+// run, and a stretch of frames is quoted by its median frame. The machine's load average is printed
+// before and after, since every figure here is slowed by what else runs. The wasm code alone: the
+// same frames in the WebAssembly build under node (bench/web_frames.cpp), by processor time. Live:
+// one whole showing with its music, paced by the display, for the frame rate and the share of the
+// main thread the show leaves idle.
 import { execFile } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { launchBrowser, nativeDir, openPage, startServer, waitForState } from './harness.mjs';
+import { launchBrowser, nativeDir, openPage, startServer, waitForState, webDir } from './harness.mjs';
 
 const run = promisify(execFile);
-const kRuns = 3;
+const kPageRuns = 5;
+const kNativeRepetitions = 3;
 
 // Stretches of music time: the same frames as the native benchmarks.
 const stretches = [
@@ -24,7 +29,7 @@ async function nativeTimes() {
     const filter = 'BM_Scenes_IntroFrameLogo|BM_Scenes_StoryFrame|BM_Credits_Frame/5[2-5][0-9]$|BM_Credits_FramePlainGeometry';
     const { stdout } = await run(path.join(nativeDir, 'bench', 'zemrik_bench'),
                                  [`--benchmark_filter=${filter}`, '--benchmark_format=json',
-                                  `--benchmark_repetitions=${kRuns}`], { maxBuffer: 1 << 24 });
+                                  `--benchmark_repetitions=${kNativeRepetitions}`], { maxBuffer: 1 << 24 });
     // The fastest repetition, as wall time (slowed like the page by other processes on a shared
     // machine) and as processor time (not slowed by them: a bound the page's timer cannot match).
     const times = {};
@@ -37,9 +42,17 @@ async function nativeTimes() {
     return times;
 }
 
+// The same frames in the WebAssembly build under node by processor time: the wasm code's own speed,
+// which the page's timer on a shared machine only bounds from above.
+async function wasmTimes(tenths) {
+    const program = path.join(webDir, 'bench', 'zemrik-web-bench.js');
+    const { stdout } = await run(process.execPath, [program, nativeDir, ...tenths.map(String)]);
+    return JSON.parse(stdout);
+}
+
 async function pageRuns(browser, url) {
     const runs = [];
-    for (let i = 0; i < kRuns; ++i) {
+    for (let i = 0; i < kPageRuns; ++i) {
         const { page } = await openPage(browser, `${url}?fps=60`);
         await waitForState(page, ['ended', 'error'], 300000);
         runs.push(await page.evaluate(() => ({
@@ -83,13 +96,15 @@ async function liveRun(browser, url) {
 }
 
 const fixed = (x, d = 2) => x.toFixed(d);
+const load = () => `load average ${os.loadavg().map(x => fixed(x)).join(', ')} on ${os.cpus().length} processors`;
+console.log(`Before: ${load()}`);
 const server = await startServer();
 const chromium = await launchBrowser();
 try {
     const runs = await pageRuns(chromium.browser, server.url);
     const native = await nativeTimes();
-    console.log(`Rendering per frame, ms (page: ${kRuns} runs of the test mode, each frame's fastest, median of a ` +
-                `stretch; native: zemrik_bench, fastest of ${kRuns} repetitions, wall and processor time)`);
+    console.log(`Rendering per frame, ms (page: ${kPageRuns} runs of the test mode, each frame's fastest, median of a ` +
+                `stretch; native: zemrik_bench, fastest of ${kNativeRepetitions} repetitions, wall and processor time)`);
     console.log('stretch                         page   native wall  ratio   native cpu  ratio');
     const line = (name, page, native) => console.log(
         `${name.padEnd(30)} ${fixed(page).padStart(5)}  ${fixed(native.wall, 3).padStart(11)}  ` +
@@ -118,6 +133,16 @@ try {
                 `each frame's fastest run: ${fixed(fastest / 1000)} s, ${fixed(fastest / frames)} ms a frame on average, ` +
                 `${fixed(100 * fastest / frames / (1000 / 60), 1)}% of a 60 fps frame`);
 
+    const wasm = await wasmTimes([busiest.tenth, 530]);
+    console.log('\nThe same frames in the WebAssembly build under node, by processor time (fastest of 15 batches)');
+    console.log('frame                           wasm   native cpu  ratio');
+    const wasmLine = (name, ms, native) => console.log(
+        `${name.padEnd(30)} ${fixed(ms, 3).padStart(6)}  ${fixed(native.cpu, 3).padStart(10)}  ${fixed(ms / native.cpu, 1).padStart(5)}x`);
+    wasmLine('intro with the logo', wasm.intro, native['BM_Scenes_IntroFrameLogo/avx2'] ?? native['BM_Scenes_IntroFrameLogo/sse2']);
+    wasmLine('story, stage 3', wasm.story, native['BM_Scenes_StoryFrame/avx2'] ?? native['BM_Scenes_StoryFrame/sse2']);
+    wasmLine(`credits at ${busiest.tenth / 10} s`, wasm.credits[busiest.tenth], native[`BM_Credits_Frame/${busiest.tenth}`]);
+    wasmLine('credits at 53.0 s', wasm.credits[530], native['BM_Credits_Frame/530']);
+
     const live = await liveRun(chromium.browser, server.url);
     const late = live.intervals.filter(ms => ms > 1.5 * 1000 / 60).length;
     const sorted = [...live.intervals].sort((a, b) => a - b);
@@ -126,6 +151,7 @@ try {
                 `longer than 25 ms: ${late}`);
     console.log(`main thread busy with the show ${fixed(live.busy / 1000)} s of ${fixed(live.elapsed / 1000)} s: ` +
                 `idle ${fixed(100 * (1 - live.busy / live.elapsed), 1)}%`);
+    console.log(`After: ${load()}`);
 } finally {
     await chromium.close();
     server.close();
