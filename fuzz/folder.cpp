@@ -97,9 +97,11 @@ bool writeTail(int fd, const FolderFile& file) {
     if (file.period == 0) {
         std::fill(buffer.begin(), buffer.end(), 0);
     } else {
-        const std::uint8_t* pattern = file.content.data() + file.content.size() - file.period;
         chunk -= chunk % file.period;
-        for (std::size_t i = 0; i < chunk; i += file.period) std::memcpy(buffer.data() + i, pattern, file.period);
+        // One copy of the pattern, then the filled part doubled: a dozen copies, not one per period.
+        std::memcpy(buffer.data(), file.content.data() + file.content.size() - file.period, file.period);
+        for (std::size_t filled = file.period; filled < chunk; filled *= 2)
+            std::memcpy(buffer.data() + filled, buffer.data(), std::min(filled, chunk - filled));
     }
     while (left > 0) {
         const std::size_t n = std::min(chunk, left);
