@@ -111,6 +111,21 @@ struct VideoWriter::State {
 
     std::string fail(const std::string& problem) const { return settings.path + ": " + problem; }
 
+    // Opens an encoder with its options (freed here) and adds the stream it writes to the file.
+    bool startEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary*& options, AVStream*& stream,
+                      std::string& error) {
+        const int opened = avcodec_open2(context, codec, &options);
+        av_dict_free(&options);
+        if (opened < 0)
+            return error = fail(std::string("cannot start the ") + codec->name + " encoder: " + libraryError(opened)),
+                   false;
+        stream = avformat_new_stream(format, nullptr);
+        if (!stream) return error = fail("out of memory"), false;
+        stream->time_base = context->time_base;
+        avcodec_parameters_from_context(stream->codecpar, context);
+        return true;
+    }
+
     bool openVideo(std::string& error) {
         const AVCodec* codec = findEncoder(container->videoEncoder, container->video);
         if (!codec)
@@ -143,15 +158,8 @@ struct VideoWriter::State {
             av_dict_set(&options, "cpu-used", "8", 0);
             av_dict_set(&options, "row-mt", "1", 0);
         }
-        const int opened = avcodec_open2(videoCodec, codec, &options);
-        av_dict_free(&options);
-        if (opened < 0)
-            return error = fail(std::string("cannot start the ") + codec->name + " encoder: " + libraryError(opened)),
-                   false;
-        videoStream = avformat_new_stream(format, nullptr);
-        videoStream->time_base = videoCodec->time_base;
+        if (!startEncoder(videoCodec, codec, options, videoStream, error)) return false;
         videoStream->avg_frame_rate = videoCodec->framerate;
-        avcodec_parameters_from_context(videoStream->codecpar, videoCodec);
 
         // Nearest-neighbour enlargement and the BT.709 conversion in one pass.
         scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR0, videoCodec->width, videoCodec->height,
@@ -185,14 +193,7 @@ struct VideoWriter::State {
         // FFmpeg's AAC encoder searches less with the "fast" coder: a third of the time, and at 192 kbit/s
         // no audible difference.
         if (container->audio == AV_CODEC_ID_AAC) av_dict_set(&options, "aac_coder", "fast", 0);
-        const int opened = avcodec_open2(audioCodec, codec, &options);
-        av_dict_free(&options);
-        if (opened < 0)
-            return error = fail(std::string("cannot start the ") + codec->name + " encoder: " + libraryError(opened)),
-                   false;
-        audioStream = avformat_new_stream(format, nullptr);
-        audioStream->time_base = audioCodec->time_base;
-        avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
+        if (!startEncoder(audioCodec, codec, options, audioStream, error)) return false;
 
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (swr_alloc_set_opts2(&resampler, &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate,
