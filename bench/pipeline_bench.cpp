@@ -12,6 +12,7 @@
 #include "base/datafiles.h"
 #include "base/view.h"
 #include "pipeline/build.h"
+#include "pipeline/sort.h"
 #include "platform/capture/imagefiles.h"
 #include "scenes/credits.h"
 #include "world/load3ds.h"

@@ -11,8 +11,9 @@
 
 #include "base/view.h"
 #include "pipeline/build.h"
-#include "pipeline/polygon.h"
+#include "pipeline/sort.h"
 #include "raster/fill.h"
+#include "raster/polygon.h"
 #include "raster/walk.h"
 #include "scenes/credits.h"
 #include "world/world.h"

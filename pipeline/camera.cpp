@@ -1,12 +1,13 @@
-// Frame setup: the animated camera and objects, the look-at view matrix, and every mesh in camera space.
+// Frame setup: the animated camera and objects, and every mesh in camera space (World::render,
+// World::transformObjects, MeshObject::transform); the view matrix itself comes from the frustum.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/frustum.h"
+#include "geometry/vector.h"
 #include "pipeline/build.h"
 #include "pipeline/camera.h"
-#include "pipeline/frustum.h"
-#include "pipeline/vector.h"
 #include "world/world.h"
 
 namespace {
@@ -22,41 +23,6 @@ void samplePosition(const KeyTrack& track, std::uint32_t frameCount, float time,
     const Key* key = track.sample(frameCount, time, kKeyRate);
     position = {key->x, key->y, key->z};
 }
-
-Vec3 difference(const Vec3& a, const Vec3& b) {
-    return {static_cast<float>(static_cast<double>(a.x) - b.x), static_cast<float>(static_cast<double>(a.y) - b.y),
-            static_cast<float>(static_cast<double>(a.z) - b.z)};
-}
-
-}  // namespace
-
-void Frustum::setCamera(const Vec3& position, float roll, const Vec3& target) {
-    eye = position;
-    forward = difference(target, position);
-    vecNormalize(forward);
-    // The world direction drawn downward on screen: (0, -1, 0) at roll 0, so world +y points up.
-    down = {static_cast<float>(std::sin(static_cast<double>(roll))),
-            static_cast<float>(-std::cos(static_cast<double>(roll))), 0.0f};
-    vecNormalize(down);
-}
-
-void Frustum::buildViewMatrix(Matrix4& view, Matrix4& rotation) const {
-    Vec3 d = forward;
-    vecNormalize(d);
-    Vec3 r;
-    vecCross(d, down, r);
-    vecNormalize(r);
-    Vec3 u;
-    vecCross(r, d, u);
-    vecNormalize(u);
-    rotation = {{r.x, r.y, r.z, 0.0f, u.x, u.y, u.z, 0.0f, d.x, d.y, d.z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
-    const Matrix4 translation = {
-        {1.0f, 0.0f, 0.0f, -eye.x, 0.0f, 1.0f, 0.0f, -eye.y, 0.0f, 0.0f, 1.0f, -eye.z, 0.0f, 0.0f, 0.0f, 1.0f}};
-    // A world point p lands at (r.(p - eye), u.(p - eye), d.(p - eye)): right, down, depth.
-    matMultiply(rotation, translation, view);
-}
-
-namespace {
 
 // Sines and cosines of a rotation (a, b, c), each of the float angle widened to double.
 struct RotationTerms {
@@ -136,7 +102,7 @@ void World::transformObjects() {
         if (object == nullptr || object->kind == kObjectSkipped) continue;
         if (referenceFrameSetup) {
             object->transform(view, objectRotations[i], objectPositions[i]);
-            frustum.classifyBox(*object);
+            frustum.classifyBox(object->transformedBox, object->cornerOutcodes);
             continue;
         }
         // The box first: the vertices of an object that the box test culls are never read this
@@ -148,9 +114,9 @@ void World::transformObjects() {
         const auto transformAll = referenceGeometry() ? transformPoints : transformPointsFast;
         transformAll(matrix, object->boundingBox.data(), object->transformedBox.data(), origin, 8);
         if (referenceGeometry()) {
-            frustum.classifyBox(*object);
+            frustum.classifyBox(object->transformedBox, object->cornerOutcodes);
         } else {
-            frustum.classifyBoxFast(*object);
+            frustum.classifyBoxFast(object->transformedBox, object->cornerOutcodes);
         }
         if (!allCornersOutside(object->cornerOutcodes)) {
             transformAll(matrix, object->vertices.data(), object->transformedVertices.data(), origin,
@@ -163,7 +129,7 @@ void World::render(ViewBuffer view, float time) {
     samplePosition(cameraTrack, frameCount, time, cameraPosition);
     samplePosition(targetTrack, frameCount, time, cameraTarget);
     // From the target towards the camera: the light direction; (0, 0, 0) when the two coincide.
-    viewDirection = difference(cameraPosition, cameraTarget);
+    vecSub(cameraPosition, cameraTarget, viewDirection);
     vecNormalize(viewDirection);
     for (std::uint32_t j = 0; j < objectCount && j < objectTracks.size(); ++j) {
         samplePosition(objectTracks[j], frameCount, time, objectPositions[j]);

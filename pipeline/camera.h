@@ -1,7 +1,7 @@
 // Frame setup switches (the methods themselves are declared with World, MeshObject and Frustum).
 #pragma once
 
-#include "pipeline/vector.h"
+#include "geometry/vector.h"
 
 // viewMatrix * M, M the object's model matrix: Rz(c) * Rx(a) * Ry(b) for rotation (a, b, c), then the
 // translation to position.

@@ -1,15 +1,10 @@
-// Outcodes of object boxes, and Sutherland-Hodgman clipping of triangles against the frustum.
+// Sutherland-Hodgman clipping of triangles against the frustum, and their projection into records.
 #include "pipeline/clip.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "world/world.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define ZEMRIK_CLIP_AVX2 1
-#endif
 
 namespace {
 
@@ -31,10 +26,6 @@ bool clipCarriesUV = false;
 Vec3 outPositions[kClipCapacity];
 float outU[kClipCapacity];
 float outV[kClipCapacity];
-
-double signedDistance(const Vec3& p, const Plane& plane) {
-    return dotProduct(p, plane.normal) - static_cast<double>(plane.distance);
-}
 
 // Intersection of the edge from outside vertex o to inside vertex i, written as output vertex k.
 void emitIntersection(int o, int i, int k) {
@@ -60,64 +51,6 @@ void emitVertex(int i, int k) {
 }
 
 }  // namespace
-
-void Frustum::classifyBox(MeshObject& object) const {
-    for (int k = 0; k < 8; ++k) {
-        const Vec3 p = xyz(object.transformedBox[k]);
-        std::uint8_t code = 0;
-        if (signedDistance(p, planes[4]) < 0.0) code |= kOutNear;
-        if (signedDistance(p, planes[0]) < 0.0) code |= kOutLeft;
-        if (signedDistance(p, planes[1]) < 0.0) code |= kOutRight;
-        if (signedDistance(p, planes[2]) < 0.0) code |= kOutTop;
-        if (signedDistance(p, planes[3]) < 0.0) code |= kOutBottom;
-        object.cornerOutcodes[k] = code;
-    }
-}
-
-#ifdef ZEMRIK_CLIP_AVX2
-namespace {
-
-// classifyBox on four corners per vector: each lane takes signedDistance's products and sums in its
-// order, and the comparison in double is the scalar one (NaN is not below 0). No FMA in the target.
-__attribute__((target("avx2"))) void classifyBoxAvx2(const Frustum& frustum, MeshObject& object) {
-    for (int group = 0; group < 8; group += 4) {
-        __m128 row0 = _mm_loadu_ps(&object.transformedBox[group].x);
-        __m128 row1 = _mm_loadu_ps(&object.transformedBox[group + 1].x);
-        __m128 row2 = _mm_loadu_ps(&object.transformedBox[group + 2].x);
-        __m128 row3 = _mm_loadu_ps(&object.transformedBox[group + 3].x);
-        _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
-        const __m256d x = _mm256_cvtps_pd(row0);
-        const __m256d y = _mm256_cvtps_pd(row1);
-        const __m256d z = _mm256_cvtps_pd(row2);
-        std::uint32_t codes = 0;  // byte k: the outcode of corner group + k
-        for (const ClipPlane& order : kClipOrder) {
-            const Plane& plane = frustum.planes[order.index];
-            const __m256d zz = _mm256_mul_pd(z, _mm256_set1_pd(plane.normal.z));
-            const __m256d yy = _mm256_mul_pd(y, _mm256_set1_pd(plane.normal.y));
-            const __m256d xx = _mm256_mul_pd(x, _mm256_set1_pd(plane.normal.x));
-            const __m256d distance =
-                _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(zz, yy), xx), _mm256_set1_pd(plane.distance));
-            const auto below = static_cast<std::uint32_t>(
-                _mm256_movemask_pd(_mm256_cmp_pd(distance, _mm256_setzero_pd(), _CMP_LT_OQ)));
-            // Lane bits 0..3 spread to bit 0 of bytes 0..3 (the shifted copies never overlap).
-            codes |= ((below * 0x00204081u) & 0x01010101u) * order.bit;
-        }
-        for (int k = 0; k < 4; ++k) object.cornerOutcodes[group + k] = static_cast<std::uint8_t>(codes >> (8 * k));
-    }
-}
-
-}  // namespace
-#endif
-
-void Frustum::classifyBoxFast(MeshObject& object) const {
-#ifdef ZEMRIK_CLIP_AVX2
-    if (vectorGeometry()) {
-        classifyBoxAvx2(*this, object);
-        return;
-    }
-#endif
-    classifyBox(object);
-}
 
 void setClipU(float a, float b, float c) {
     clipU[0] = a;
@@ -177,6 +110,15 @@ const Frustum* clipFrustum(const MeshObject& object) {
     return frustum;
 }
 
+bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask,
+                  const FaceTexels& texels) {
+    if (record.type == kPolygonTextured || record.type == kPolygonMovie) {
+        setClipU(texels.u[0], texels.u[1], texels.u[2]);
+        setClipV(texels.v[0], texels.v[1], texels.v[2]);
+    }
+    return clipTriangle(object, faceIndex, record, planeMask);
+}
+
 bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask) {
     const Frustum* frustum = clipFrustum(object);
     if (frustum == nullptr) return false;
@@ -217,7 +159,8 @@ bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonReco
 }
 
 bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record,
-                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                            const FaceTexels& texels) {
     const std::uint8_t any = a.outcode | b.outcode | c.outcode;
     if (any != 0) {
         // Planes are applied in the order of their bits, lowest first, and the triangle reaches the
@@ -225,7 +168,7 @@ bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, P
         static_assert(kOutNear < kOutLeft && kOutLeft < kOutRight && kOutRight < kOutTop && kOutTop < kOutBottom);
         const std::uint8_t first = any & static_cast<std::uint8_t>(-any);
         if ((a.outcode & b.outcode & c.outcode & first) != 0) return false;
-        return clipTriangle(object, faceIndex, record, planeMask);
+        return clipTriangle(object, faceIndex, record, planeMask, texels);
     }
     const bool carriesUV = record.type == kPolygonTextured || record.type == kPolygonMovie;
     const ClipVertex* corners[3] = {&a, &b, &c};
@@ -236,8 +179,8 @@ bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, P
         corner.y = corners[i]->y;
         corner.shade = 0;
         if (carriesUV) {
-            corner.u = texelFixed(clipU[i]);
-            corner.v = texelFixed(clipV[i]);
+            corner.u = texelFixed(texels.u[i]);
+            corner.v = texelFixed(texels.v[i]);
         }
         depthSum += corners[i]->depth;
     }

@@ -3,33 +3,15 @@
 
 #include <cstdint>
 
-#include "pipeline/frustum.h"
-#include "pipeline/polygon.h"
+#include "geometry/frustum.h"
+#include "raster/polygon.h"
 
 class MeshObject;
-
-// The planes in clipping order with their outcode bits; index into Frustum::planes.
-struct ClipPlane {
-    std::uint8_t bit;
-    int index;
-};
-constexpr ClipPlane kClipOrder[5] = {
-    {kOutNear, 4}, {kOutLeft, 0}, {kOutRight, 1}, {kOutTop, 2}, {kOutBottom, 3},
-};
 
 // Projection of camera-space points: focal length 512 pixels, view centre (320, 180).
 constexpr double kFocalLength = 512.0;
 constexpr double kViewCentreX = 320.0;
 constexpr double kViewCentreY = 180.0;
-
-// vecDot for the per-vertex and per-face loops, inlined: the same double products summed in the same
-// order (z, then y, then x), so the same bits.
-inline double dotProduct(const Vec3& a, const Vec3& b) {
-    const double z = static_cast<double>(a.z) * b.z;
-    const double y = static_cast<double>(a.y) * b.y;
-    const double x = static_cast<double>(a.x) * b.x;
-    return z + y + x;
-}
 
 // Returns trunc(pixels * 65536) limited to [0, limit * 65536]; NaN gives 0. Points inside the
 // frustum project to about 1.1 .. 639 by 1.1 .. 359, where the limits never act: they only keep
@@ -55,16 +37,25 @@ inline std::int64_t truncDepth(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-// Texture column (u) and row (v) of the face's vertices a, b, c for the next clipTriangle; only
-// textured triangles (types 7 and 9) carry them through the clip.
-void setClipU(float a, float b, float c);
-void setClipV(float a, float b, float c);
+// Texture column (u) and row (v) of a face's vertices a, b, c in texels; only textured triangles
+// (types 7 and 9) carry them through the clip.
+struct FaceTexels {
+    float u[3];
+    float v[3];
+};
 
 // Clips face faceIndex of object (camera space) against the planes whose outcode bits are in
 // planeMask, in the order near, left, right, top, bottom, and writes the surviving polygon,
 // projected, into record (whose type is already set): corners' x, y, shade (0), u and v for types
-// 7 and 9, vertexCount, and depth = the integer mean of trunc(z) over the corners. Returns false,
-// writing no vertex data, when the triangle lies wholly outside one tested plane.
+// 7 and 9 (from texels), vertexCount, and depth = the integer mean of trunc(z) over the corners.
+// Returns false, writing no vertex data, when the triangle lies wholly outside one tested plane.
+bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask,
+                  const FaceTexels& texels);
+
+// The same clip with the texture coordinates stored beforehand into the clip buffers' first three
+// entries by setClipU and setClipV (which keep them until a clip overwrites them).
+void setClipU(float a, float b, float c);
+void setClipV(float a, float b, float c);
 bool clipTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record, std::uint8_t planeMask);
 
 // The frustum clipTriangle clips against: the current one, else the object's world's; null if neither.
@@ -95,9 +86,10 @@ struct ClipVertex {
 // clipTriangle for face faceIndex whose corners a, b, c (in face order) were classified beforehand:
 // the same record and the same answer. A triangle inside every plane is written from the corners'
 // values, one wholly outside the first plane any corner is outside of is refused, and any other
-// goes through clipTriangle. Reads the texture coordinates given to setClipU and setClipV.
+// goes through clipTriangle.
 bool clipClassifiedTriangle(const MeshObject& object, std::uint32_t faceIndex, PolygonRecord& record,
-                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+                            std::uint8_t planeMask, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                            const FaceTexels& texels);
 
 // The two steps of one plane, over the clip buffers (exposed for tests):
 // stores every vertex's signed distance to plane and marks the ones below 0; returns how many.

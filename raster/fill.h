@@ -1,11 +1,12 @@
-// Drawing the frame's polygon records into the view: the dispatch by type and the two triangle fillers.
+// Inside the drawers: the dispatch table by record type and the two triangle fillers behind
+// drawPolygonList (raster/polygon.h), for the walk, its tests and the benchmarks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "base/view.h"
-#include "pipeline/polygon.h"
+#include "raster/polygon.h"
 
 // The scratch triangles the fan hands to a filler: only the members that filler reads.
 struct FlatVertex {
@@ -46,9 +47,3 @@ using PolygonFiller = void (*)(const PolygonRecord& record, ViewBuffer view);
 // (movie triangles, type 9, among them) draw nothing.
 constexpr int kPolygonFillerSlots = 9;
 extern const PolygonFiller polygonFillers[kPolygonFillerSlots];
-
-// Draws the records named by the keys from the last key to the first (painter's order for keys
-// sorted ascending by depth: the first key ends on top). A key's upper 16 bits index the record,
-// recordSize bytes apart from polygons; its lower 16 bits are not read. count 0 draws nothing.
-void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, ViewBuffer view,
-                     std::uint32_t count, std::size_t recordSize);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pipeline/polygon.h"
+#include "raster/polygon.h"
 
 // 32-bit wrapping sum and difference: the walk's running values wrap instead of overflowing.
 constexpr std::int32_t fxAdd(std::int32_t a, std::int32_t b) {

@@ -3,7 +3,7 @@
 
 #include "base/datafiles.h"
 #include "base/printable.h"
-#include "pipeline/polygon.h"
+#include "raster/polygon.h"
 
 namespace {
 

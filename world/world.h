@@ -1,4 +1,8 @@
 // The loaded 3D scene: meshes, materials, keyframe tracks, the camera, and the per-frame buffers.
+// world/ builds and fills it (the 3DS reader, mesh preparation, textures). The per-frame methods
+// declared below belong to the geometry pipeline and are defined in pipeline/: World::render,
+// World::transformObjects and MeshObject::transform in pipeline/camera.cpp; World::buildAndDrawPolygons
+// and MeshObject's polygon building in pipeline/build.cpp; KeyTrack::sample in pipeline/keyframe.cpp.
 #pragma once
 
 #include <array>
@@ -8,9 +12,9 @@
 #include <vector>
 
 #include "base/view.h"
-#include "pipeline/frustum.h"
-#include "pipeline/polygon.h"
-#include "pipeline/vector.h"
+#include "geometry/frustum.h"
+#include "geometry/vector.h"
+#include "raster/polygon.h"
 
 class World;
 
@@ -147,8 +151,10 @@ public:
     std::uint32_t buildPolygons(const Vec3& lightDirection, PolygonRecord* out, const Material* materials);
     // Fills projectedVertices from transformedVertices (focal length 512, centre 320, 180).
     void projectVertices();
-    std::uint32_t buildLitTriangles(const Vec3& lightDirection, PolygonRecord* out);
-    std::uint32_t buildMovieTriangles(PolygonRecord* out);
+    // The object's records in the style its material gives (flat colour or texture), and in the movie
+    // style: both project the vertices first. material: the object's entry of the world's materials.
+    std::uint32_t buildLitTriangles(const Vec3& lightDirection, PolygonRecord* out, const Material& material);
+    std::uint32_t buildMovieTriangles(PolygonRecord* out, const Material& material);
 };
 
 // Everything loaded from one 3DS file, and the buffers its rendering reuses every frame.

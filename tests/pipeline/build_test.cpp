@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pipeline/build.h"
+#include "pipeline/sort.h"
 #include "tests/pipeline/world_builder.h"
 
 namespace {

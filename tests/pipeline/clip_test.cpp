@@ -165,7 +165,7 @@ TEST_F(ClipTest, ClassifyBoxGivesOutcodesPerCorner) {
     const Vec4 corners[8] = {{0, 0, 10, 1},    {0, 0, 9.99f, 1}, {-100, 0, 10, 1}, {100, 0, 10, 1},
                              {0, -100, 10, 1}, {0, 100, 10, 1},  {0, 0, -1, 1},    {0, 0, 1000, 1}};
     for (int k = 0; k < 8; ++k) object_.transformedBox[k] = corners[k];
-    world_.frustum.classifyBox(object_);
+    world_.frustum.classifyBox(object_.transformedBox, object_.cornerOutcodes);
     const std::uint8_t expected[8] = {
         0, kOutNear, kOutLeft, kOutRight, kOutTop, kOutBottom, kOutNear | kOutLeft | kOutTop | kOutRight | kOutBottom,
         0};

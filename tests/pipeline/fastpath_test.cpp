@@ -10,6 +10,7 @@
 
 #include "pipeline/build.h"
 #include "pipeline/camera.h"
+#include "pipeline/sort.h"
 #include "tests/pipeline/world_builder.h"
 #include "world/load3ds.h"
 
@@ -102,10 +103,10 @@ TEST(FastGeometry, ClassifyBoxFastGivesThePlainOutcodes) {
             corner = round % 4 == 3 ? Vec4{wildFloat(random), wildFloat(random), wildFloat(random), 1.0f}
                                     : Vec4{spread(random), spread(random), spread(random) + 150.0f, 1.0f};
         }
-        world.frustum.classifyBox(object);
+        world.frustum.classifyBox(object.transformedBox, object.cornerOutcodes);
         const std::array<std::uint8_t, 8> plain = object.cornerOutcodes;
         object.cornerOutcodes.fill(0xee);
-        world.frustum.classifyBoxFast(object);
+        world.frustum.classifyBoxFast(object.transformedBox, object.cornerOutcodes);
         ASSERT_EQ(object.cornerOutcodes, plain) << "round " << round;
     }
 }

@@ -1,7 +1,5 @@
 # Test sources of tests/pipeline/.
 list(APPEND ZEMRIK_TEST_SOURCES
-  pipeline/vector_test.cpp
-  pipeline/frustum_test.cpp
   pipeline/keyframe_test.cpp
   pipeline/camera_test.cpp
   pipeline/clip_test.cpp

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/view.h"
-#include "pipeline/polygon.h"
+#include "raster/polygon.h"
 
 constexpr Fixed16 px(int pixels) {
     return static_cast<Fixed16>(static_cast<std::uint32_t>(pixels) << 16);

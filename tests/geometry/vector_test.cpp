@@ -1,5 +1,5 @@
 // Vector and matrix primitives: results, operand order, aliasing and the double-then-float rounding.
-#include "pipeline/vector.h"
+#include "geometry/vector.h"
 
 #include <gtest/gtest.h>
 

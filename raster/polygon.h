@@ -1,8 +1,11 @@
-// The screen polygon record: the one contract between the geometry pipeline and the fillers.
+// The drawers' one interface: the screen polygon record the fillers read, and drawPolygonList.
+// Nothing else of raster/ is for the code that feeds it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "base/view.h"
 
 using Fixed16 = std::int32_t;  // 16.16 fixed point: 65536 is one pixel (or one texel)
 
@@ -45,3 +48,9 @@ static_assert(sizeof(PolygonRecord) == 176 + 2 * sizeof(void*), "no padding afte
 
 constexpr int kTextureSize = 256;  // textures are 256 x 256 texels, texel (c, r) at r * 256 + c
 constexpr int kTextureTexels = kTextureSize * kTextureSize;
+
+// Draws the records named by the keys from the last key to the first (painter's order for keys
+// sorted ascending by depth: the first key ends on top). A key's upper 16 bits index the record,
+// recordSize bytes apart from polygons; its lower 16 bits are not read. count 0 draws nothing.
+void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, ViewBuffer view,
+                     std::uint32_t count, std::size_t recordSize);

@@ -1,10 +1,12 @@
-// The view frustum's planes, the outcode convention they give, and the current-frustum pointer.
-#include "pipeline/frustum.h"
+// The view frustum's planes, the outcode convention they give, the current-frustum pointer, and the
+// camera vectors and view matrix built from them.
+#include "geometry/frustum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
@@ -93,6 +95,61 @@ TEST(FrustumTest, CurrentFrustumIsTheLastOneSet) {
     setCurrentFrustum(&b);
     EXPECT_EQ(currentFrustum(), &b);
     setCurrentFrustum(before);
+}
+
+Vec4 apply(const Matrix4& m, const Vec3& p) {
+    Vec4 in{p.x, p.y, p.z, 1.0f};
+    Vec4 out{};
+    transformPoints(m, &in, &out, Vec3{0.0f, 0.0f, 0.0f}, 1);
+    return out;
+}
+
+void expectNear(const Vec3& actual, float x, float y, float z) {
+    EXPECT_NEAR(actual.x, x, 1e-6f);
+    EXPECT_NEAR(actual.y, y, 1e-6f);
+    EXPECT_NEAR(actual.z, z, 1e-6f);
+}
+
+TEST(FrustumCamera, RollZeroLooksAlongZWithWorldUpDrawnUp) {
+    Frustum frustum;
+    frustum.init(512.0f, 638.0f, 358.0f);
+    frustum.setCamera(Vec3{0, 0, 0}, 0.0f, Vec3{0, 0, 10});
+    expectNear(frustum.forward, 0, 0, 1);
+    expectNear(frustum.down, 0, -1, 0);
+    Matrix4 view, rotation;
+    frustum.buildViewMatrix(view, rotation);
+    expectNear(Vec3{rotation.m[0], rotation.m[1], rotation.m[2]}, 1, 0, 0);   // r
+    expectNear(Vec3{rotation.m[4], rotation.m[5], rotation.m[6]}, 0, -1, 0);  // u
+    expectNear(Vec3{rotation.m[8], rotation.m[9], rotation.m[10]}, 0, 0, 1);  // d
+    expectNear(xyz(apply(view, Vec3{1, 2, 5})), 1, -2, 5);
+}
+
+TEST(FrustumCamera, RollQuarterTurn) {
+    Frustum frustum;
+    frustum.setCamera(Vec3{0, 0, 0}, static_cast<float>(std::numbers::pi / 2), Vec3{0, 0, 10});
+    expectNear(frustum.down, 1, 0, 0);
+    Matrix4 view, rotation;
+    frustum.buildViewMatrix(view, rotation);
+    expectNear(Vec3{rotation.m[0], rotation.m[1], rotation.m[2]}, 0, 1, 0);
+    expectNear(Vec3{rotation.m[4], rotation.m[5], rotation.m[6]}, 1, 0, 0);
+    expectNear(xyz(apply(view, Vec3{1, 2, 5})), 2, 1, 5);
+}
+
+TEST(FrustumCamera, EyeIsTranslatedAway) {
+    Frustum frustum;
+    frustum.setCamera(Vec3{10, 20, 30}, 0.0f, Vec3{10, 20, 40});
+    Matrix4 view, rotation;
+    frustum.buildViewMatrix(view, rotation);
+    expectNear(xyz(apply(view, Vec3{11, 22, 35})), 1, -2, 5);
+}
+
+TEST(FrustumCamera, CoincidentTargetLeavesZeroVectorsWithoutFault) {
+    Frustum frustum;
+    frustum.setCamera(Vec3{1, 1, 1}, 0.0f, Vec3{1, 1, 1});
+    expectNear(frustum.forward, 0, 0, 0);
+    Matrix4 view, rotation;
+    frustum.buildViewMatrix(view, rotation);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(rotation.m[i], 0.0f) << i;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Vector and matrix primitives: every intermediate in double, rounded to float only when stored.
-#include "pipeline/vector.h"
+#include "geometry/vector.h"
 
 #include <cmath>
 #include <cstring>

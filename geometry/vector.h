@@ -48,6 +48,15 @@ void transformPointsFast(const Matrix4& m, const Vec4* in, Vec4* out, const Vec3
 bool vectorGeometry();
 void allowVectorGeometry(bool allow);
 
+// vecDot for the per-vertex and per-face loops, inlined: the same double products summed in the same
+// order (z, then y, then x), so the same bits.
+inline double dotProduct(const Vec3& a, const Vec3& b) {
+    const double z = static_cast<double>(a.z) * b.z;
+    const double y = static_cast<double>(a.y) * b.y;
+    const double x = static_cast<double>(a.x) * b.x;
+    return z + y + x;
+}
+
 // The first three floats of a Vec4, where a Vec3 is expected (normals, points).
 inline Vec3 xyz(const Vec4& v) {
     return {v.x, v.y, v.z};
