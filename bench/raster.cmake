@@ -1,4 +1,5 @@
-# Benchmarks of raster.
+# Benchmarks of raster, and the plain fan filler they measure the fillers against.
 list(APPEND ZEMRIK_BENCH_SOURCES
   raster_bench.cpp
+  plain_fan.cpp
 )

@@ -1,4 +1,5 @@
-// Fill rates of the triangle fillers against a plain fill of the view, and triangle setup rates.
+// Fill rates of the triangle fillers against a plain fill of the view and a plain fan filler, and
+// triangle setup rates.
 // Pixels per second are counted from the walk's own spans; fixed seeds, fixed data.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/view.h"
+#include "bench/plain_fan.h"
 #include "pipeline/build.h"
 #include "pipeline/sort.h"
 #include "raster/fill.h"
@@ -45,16 +47,19 @@ const TexturedTriangle kLarge[2] = {
     {{px(640), 0, px(500), px(40)}, {px(640), px(360), px(470), px(340)}, {0, px(360), px(-30), px(300)}},
 };
 
-// A mesh of triangles of about 20 pixels over the whole view, drawn in mesh order as the pipeline
-// emits a model's faces: cells of 6.4 x 6.4 pixels, inner corners jittered off the pixel grid.
+// A mesh of triangles over the whole view, drawn in mesh order as the pipeline emits a model's faces:
+// kColumns x kRows square cells, two triangles each, inner corners jittered off the pixel grid by up to
+// 15/64 of a cell. 100 x 56 cells of 6.4 pixels give triangles of about 20 pixels.
+template <int kColumns = 100, int kRows = 56>
 std::vector<PolygonRecord> smallRecords(std::int32_t type, const std::uint32_t* texture) {
-    constexpr int kColumns = 100, kRows = 56;
+    constexpr double kCell = 640.0 / kColumns;
+    constexpr auto kJitter = static_cast<std::int32_t>(kCell * 0.234375 * 65536);
     std::mt19937 random(11);
-    std::uniform_int_distribution<std::int32_t> jitter(-px(1) - 32768, px(1) + 32768);
+    std::uniform_int_distribution<std::int32_t> jitter(-kJitter, kJitter);
     std::vector<ScreenVertex> corners;
     for (int j = 0; j <= kRows; ++j) {
         for (int i = 0; i <= kColumns; ++i) {
-            Fixed16 x = static_cast<Fixed16>(i * 6.4 * 65536), y = static_cast<Fixed16>(j * 6.4 * 65536);
+            Fixed16 x = static_cast<Fixed16>(i * kCell * 65536), y = static_cast<Fixed16>(j * kCell * 65536);
             if (i > 0 && i < kColumns) x += jitter(random);
             if (j > 0 && j < kRows) y += jitter(random);
             corners.push_back({x, y, 0, px(i * 3 % 256), px(j * 3 % 256)});
@@ -233,6 +238,77 @@ void BM_Raster_TexturedSmall(benchmark::State& state) {
     smallTriangles(state, kPolygonTextured);
 }
 BENCHMARK(BM_Raster_TexturedSmall);
+
+// The fillers behind drawPolygonList against the plain fan filler (bench/plain_fan.h) on the same
+// records: about 30000 triangles of a few pixels each (164 x 92 cells of 3.9 pixels), and the whole
+// view as two triangles. Items are triangles; read each pair's times as a ratio.
+std::vector<PolygonRecord> tinyRecords(std::int32_t type, const std::uint32_t* texture) {
+    return smallRecords<164, 92>(type, texture);
+}
+
+std::vector<PolygonRecord> largeRecords(std::int32_t type, const std::uint32_t* texture) {
+    std::vector<PolygonRecord> records;
+    for (const TexturedTriangle& triangle : kLarge) {
+        PolygonRecord record{};
+        record.type = type;
+        record.colour = 0x00405060;
+        record.texture = texture;
+        record.vertexCount = 3;
+        for (int i = 0; i < 3; ++i) {
+            record.vertices[i] = {triangle[i].x, triangle[i].y, 0, triangle[i].u, triangle[i].v};
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+template <bool kPlain>
+void fanRecords(benchmark::State& state, const std::vector<PolygonRecord>& records) {
+    std::vector<std::uint32_t> view(kViewPixels);
+    std::vector<std::uint32_t> keys(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) keys[i] = static_cast<std::uint32_t>(i) << 16;
+    const auto count = static_cast<std::uint32_t>(records.size());
+    for (auto _ : state) {
+        if (kPlain) {
+            drawPolygonListPlain(keys.data(), records.data(), view.data(), count);
+        } else {
+            drawPolygonList(keys.data(), records.data(), view.data(), count, sizeof(PolygonRecord));
+        }
+        benchmark::DoNotOptimize(view.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+
+template <bool kPlain>
+void BM_Raster_FanTinyFlat(benchmark::State& state) {
+    fanRecords<kPlain>(state, tinyRecords(kPolygonFlat, nullptr));
+}
+BENCHMARK(BM_Raster_FanTinyFlat<false>)->Name("BM_Raster_FanTinyFlat");
+BENCHMARK(BM_Raster_FanTinyFlat<true>)->Name("BM_Raster_FanTinyFlatPlain");
+
+template <bool kPlain>
+void BM_Raster_FanTinyTextured(benchmark::State& state) {
+    const std::vector<std::uint32_t> texture = makeTexture();
+    fanRecords<kPlain>(state, tinyRecords(kPolygonTextured, texture.data()));
+}
+BENCHMARK(BM_Raster_FanTinyTextured<false>)->Name("BM_Raster_FanTinyTextured");
+BENCHMARK(BM_Raster_FanTinyTextured<true>)->Name("BM_Raster_FanTinyTexturedPlain");
+
+template <bool kPlain>
+void BM_Raster_FanLargeFlat(benchmark::State& state) {
+    fanRecords<kPlain>(state, largeRecords(kPolygonFlat, nullptr));
+}
+BENCHMARK(BM_Raster_FanLargeFlat<false>)->Name("BM_Raster_FanLargeFlat");
+BENCHMARK(BM_Raster_FanLargeFlat<true>)->Name("BM_Raster_FanLargeFlatPlain");
+
+template <bool kPlain>
+void BM_Raster_FanLargeTextured(benchmark::State& state) {
+    const std::vector<std::uint32_t> texture = makeTexture();
+    fanRecords<kPlain>(state, largeRecords(kPolygonTextured, texture.data()));
+}
+BENCHMARK(BM_Raster_FanLargeTextured<false>)->Name("BM_Raster_FanLargeTextured");
+BENCHMARK(BM_Raster_FanLargeTextured<true>)->Name("BM_Raster_FanLargeTexturedPlain");
 
 // One frame of the data pack's credits as the show draws it: the records and their depth order taken
 // once at music time Arg / 10 (the scene started at 50.3 s), then only drawPolygonList timed over them.

@@ -249,18 +249,30 @@ struct TexturedSpanAvx2 {
             eight(last, uLast, vLast);
             return;
         }
-        if (count >= 4) {
-            // Pixels 0 to 3 and count - 4 to count - 1: the lower lanes of two sets of eight.
-            const auto [uFirst, vFirst] = at(0);
-            const auto [uLast, vLast] = at(static_cast<std::uint32_t>(count - 4));
-            const __m256i index = _mm256_unpacklo_epi64(indices8(uFirst, vFirst), indices8(uLast, vLast));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                             texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 0))));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + count - 4),
-                             texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(index, 1))));
+        // Under 8 pixels, whatever the count, no branch on the exact length: the texels of the span's
+        // first four or eight pixels are fetched (every index lies in the texture) and blended over the
+        // pixels there, which are written back unchanged past the span's end. Where those pixels would
+        // run past the view's end, a masked store writes the span alone.
+        const auto [uFirst, vFirst] = at(0);
+        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        if (count <= 4 && pixel + 4 <= view + kViewPixels) {
+            // Most spans of small triangles: four texels by plain loads, cheaper than a gather.
+            const __m128i texels =
+                texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(indices8(uFirst, vFirst), 0)));
+            auto* const four = reinterpret_cast<__m128i*>(pixel);
+            _mm_storeu_si128(four, _mm_blendv_epi8(_mm_loadu_si128(four), texels, _mm256_castsi256_si128(inside)));
             return;
         }
-        shortTexturedSpan(pixel, count, texture, u, v8, du, dv8);
+        // The index of TexturedSpanFast in 32-bit lanes, for the gather.
+        const __m256i rows = _mm256_and_si256(vFirst, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+        const __m256i index = _mm256_srli_epi32(_mm256_add_epi16(uFirst, rows), 16);
+        const __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), index, 4);
+        if (pixel + 8 <= view + kViewPixels) {
+            auto* const eight = reinterpret_cast<__m256i*>(pixel);
+            _mm256_storeu_si256(eight, _mm256_blendv_epi8(_mm256_loadu_si256(eight), texels, inside));
+        } else {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel), inside, texels);
+        }
     }
 };
 
