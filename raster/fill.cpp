@@ -177,8 +177,8 @@ struct TexturedSpanFast {
 // indices take two moves out of the vector unit and one bextr, movzx or shr each, where the 32-bit
 // indices took a move for every two and a shift or a move each besides. The texels are inserted into
 // the vector straight from memory. The span loop is bound by the number of instructions it issues:
-// this form issues a third fewer per pixel. A span of 4 to 7 pixels takes two groups of four, the
-// second one placed at its end.
+// this form issues a third fewer per pixel. A span under 8 pixels (most spans of small triangles)
+// takes its texels by the same words, pixel by pixel without a loop.
 struct TexturedSpanAvx2 {
     ViewBuffer view;
     const std::uint32_t* texture;
@@ -249,29 +249,25 @@ struct TexturedSpanAvx2 {
             eight(last, uLast, vLast);
             return;
         }
-        // Under 8 pixels, whatever the count, no branch on the exact length: the texels of the span's
-        // first four or eight pixels are fetched (every index lies in the texture) and blended over the
-        // pixels there, which are written back unchanged past the span's end. Where those pixels would
-        // run past the view's end, a masked store writes the span alone.
+        // Under 8 pixels, whatever the exact length, one of two straight paths: each of the first four
+        // (or eight) positions is written from its own texel, a position past the span's end taken as
+        // its last pixel again, so exactly the span is written, without a loop to leave at the count.
         const auto [uFirst, vFirst] = at(0);
-        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        if (count <= 4 && pixel + 4 <= view + kViewPixels) {
-            // Most spans of small triangles: four texels by plain loads, cheaper than a gather.
-            const __m128i texels =
-                texels4(texture, static_cast<std::uint64_t>(_mm256_extract_epi64(indices8(uFirst, vFirst), 0)));
-            auto* const four = reinterpret_cast<__m128i*>(pixel);
-            _mm_storeu_si128(four, _mm_blendv_epi8(_mm_loadu_si128(four), texels, _mm256_castsi256_si128(inside)));
+        const __m256i words = indices8(uFirst, vFirst);
+        const auto low = static_cast<std::uint64_t>(_mm256_extract_epi64(words, 0));  // pixels 0 .. 3
+        const auto last = static_cast<std::uint32_t>(count - 1);
+        if (count <= 4) {
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                const std::uint32_t place = k < last ? k : last;
+                pixel[place] = texture[(low >> (16 * place)) & 0xffffu];
+            }
             return;
         }
-        // The index of TexturedSpanFast in 32-bit lanes, for the gather.
-        const __m256i rows = _mm256_and_si256(vFirst, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
-        const __m256i index = _mm256_srli_epi32(_mm256_add_epi16(uFirst, rows), 16);
-        const __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), index, 4);
-        if (pixel + 8 <= view + kViewPixels) {
-            auto* const eight = reinterpret_cast<__m256i*>(pixel);
-            _mm256_storeu_si256(eight, _mm256_blendv_epi8(_mm256_loadu_si256(eight), texels, inside));
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel), inside, texels);
+        const auto high = static_cast<std::uint64_t>(_mm256_extract_epi64(words, 2));  // pixels 4 .. 7
+        for (std::uint32_t k = 0; k < 4; ++k) pixel[k] = texture[(low >> (16 * k)) & 0xffffu];
+        for (std::uint32_t k = 4; k < 8; ++k) {
+            const std::uint32_t place = k < last ? k : last;
+            pixel[place] = texture[(high >> (16 * (place - 4))) & 0xffffu];
         }
     }
 };
