@@ -127,3 +127,15 @@ int WinMain(InstanceHandle /*instance*/, InstanceHandle /*previousInstance*/, ch
         return 1;
     }
 }
+
+int currentSceneRow() {
+    return sceneIndex;
+}
+
+MusicClock fadeOutStartTime() {
+    const SceneTable& table = activeSceneTable();
+    for (int row = 1; row < kSceneRows; ++row) {
+        if (table[row].renderer == renderFadeOut) return table[row - 1].endTime;
+    }
+    return -1.0;
+}

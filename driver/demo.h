@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/status.h"
+#include "base/view.h"
 #include "platform/winsys.h"
 
 // Returns the process's exit status: 0 after a normal end (or with no high-resolution counter);
@@ -14,3 +15,9 @@ int WinMain(InstanceHandle instance, InstanceHandle previousInstance, char* comm
 LoadStatus startScenes();
 using SceneStartup = LoadStatus (*)();
 void useSceneStartup(SceneStartup startup);  // null restores startScenes
+
+// What a back-end may know of the show's progress, from the timeline the driver runs (the back-ends
+// reach the driver only through this header): the current row, 0 at start-up; and the music time at
+// which the fade-out row starts (the end of the row before it), negative when the table has none.
+int currentSceneRow();
+MusicClock fadeOutStartTime();

@@ -18,7 +18,6 @@
 #include "base/printable.h"
 #include "base/view.h"
 #include "driver/demo.h"
-#include "driver/timeline.h"
 #include "platform/capture/capture.h"
 #include "platform/capture/progress.h"
 #include "platform/capture/video.h"
@@ -44,10 +43,8 @@ static void catchStopSignals() {
 
 // The show's length in frames at this rate: its fade-out row starts where the row before it ends.
 static long expectedShowFrames(int fps) {
-    const SceneTable& table = activeSceneTable();
-    for (int row = 1; row < kSceneRows; ++row)
-        if (table[row].renderer == renderFadeOut) return showFrames(table[row - 1].endTime, fps);
-    return 0;
+    const MusicClock fadeOut = fadeOutStartTime();
+    return fadeOut < 0.0 ? 0 : showFrames(fadeOut, fps);
 }
 
 static ProgressSettings progressSettings(const ProgramOptions& options) {

@@ -18,7 +18,7 @@
 #include "base/datafiles.h"
 #include "base/printable.h"
 #include "base/view.h"
-#include "driver/timeline.h"
+#include "driver/demo.h"
 #include "platform/musicclock.h"
 
 // The browser's half of each call, in page.js.
@@ -125,7 +125,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
         // The timeline's row and the music time the frame was drawn at go along, so the page's tests
         // can follow the show.
         pageShowFrame(updates, shown && synthetic() ? surface.data() : nullptr, shown ? rgba.data() : nullptr,
-                      sceneIndex, lastPosition / kMusicBytesPerSecond);
+                      currentSceneRow(), lastPosition / kMusicBytesPerSecond);
         shown = false;
         if (!synthetic()) {
             pageNextFrame(1);
