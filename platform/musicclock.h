@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-constexpr int kSampleRate = 44100;
-constexpr int kBytesPerFrame = 4;                          // one stereo frame: left and right, 16 bits each
+#include "base/view.h"
+
 constexpr std::int64_t kFadeFrames = kSampleRate * 3 / 2;  // the slide to silence lasts 1.5 s
 
 // The volume slide: full volume before startFrame, then linearly down to silence over kFadeFrames.

@@ -154,7 +154,8 @@ long showFrames(double fadeOutStart, int fps) {
     // The timeline enters the fade-out row after the first update whose clock reaches fadeOutStart; the
     // next frame starts the slide at that position, and the run ends with the first update past its end.
     long n = 0;
-    while (static_cast<double>(syntheticMusicFrames(n, fps) * kBytesPerFrame) / 176400.0 < fadeOutStart) ++n;
+    while (static_cast<double>(syntheticMusicFrames(n, fps) * kBytesPerFrame) / kMusicBytesPerSecond < fadeOutStart)
+        ++n;
     const std::int64_t end = syntheticMusicFrames(n, fps) + kFadeFrames;
     while (syntheticMusicFrames(n, fps) < end) ++n;
     return n;

@@ -6,6 +6,7 @@
 #include <csetjmp>
 
 #include "base/pendingfile.h"
+#include "base/view.h"
 
 namespace {
 
@@ -89,13 +90,13 @@ bool writeWav(const std::string& path, const std::int16_t* samples, std::size_t 
     bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
     putLe(bytes, static_cast<std::uint32_t>(36 + dataBytes), 4);
     bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(bytes, 16, 4);      // format chunk size
-    putLe(bytes, 1, 2);       // PCM
-    putLe(bytes, 2, 2);       // channels
-    putLe(bytes, 44100, 4);   // frames per second
-    putLe(bytes, 176400, 4);  // bytes per second
-    putLe(bytes, 4, 2);       // bytes per frame
-    putLe(bytes, 16, 2);      // bits per sample
+    putLe(bytes, 16, 4);                            // format chunk size
+    putLe(bytes, 1, 2);                             // PCM
+    putLe(bytes, 2, 2);                             // channels
+    putLe(bytes, kSampleRate, 4);                   // frames per second
+    putLe(bytes, kSampleRate * kBytesPerFrame, 4);  // bytes per second
+    putLe(bytes, kBytesPerFrame, 2);                // bytes per frame
+    putLe(bytes, 16, 2);                            // bits per sample
     bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
     putLe(bytes, static_cast<std::uint32_t>(dataBytes), 4);
     // Samples are written little-endian whatever the host order.
