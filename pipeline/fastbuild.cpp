@@ -356,7 +356,9 @@ std::uint32_t buildTrianglesFast(MeshObject& object, const ObjectBuild& build, c
         const VertexTexel& texelB = vertexTexels[b];
         const VertexTexel& texelC = vertexTexels[c];
         if (planeMask != 0) {
-            const FaceTexels texels{{texelA.u, texelB.u, texelC.u}, {texelA.v, texelB.v, texelC.v}};
+            // Only the textured styles read texels: a flat one leaves them alone, unread.
+            FaceTexels texels{};
+            if (style.carriesUV) texels = {{texelA.u, texelB.u, texelC.u}, {texelA.v, texelB.v, texelC.v}};
             if (!clipClassifiedTriangle(object, i, *out, planeMask, cornerA, cornerB, cornerC, texels)) continue;
         } else {
             out->vertices[0].x = cornerA.x;
@@ -376,7 +378,7 @@ std::uint32_t buildTrianglesFast(MeshObject& object, const ObjectBuild& build, c
                 out->vertices[2].v = texelC.fixedV;
             }
         }
-        finishRecord(*out, style, frontColours[f]);
+        finishRecord(*out, style, style.shaded ? frontColours[f] : 0u);
         ++count;
         ++out;
     }
