@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "pack.h"
 
 namespace {
@@ -62,7 +63,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-        if (datagen::writeContactSheet(allPictures(), argv[2])) return 0;
+        if (datagen::writeContactSheet(allPictures(), argv[2], datagen::drawCreditsMap)) return 0;
         std::fprintf(stderr, "zemrik-datagen: cannot write %s\n", argv[2]);
         return 1;
     }
