@@ -20,6 +20,7 @@
 #include "driver/timeline.h"
 #include "mp3encode.h"
 #include "platform/desktop/music.h"
+#include "tracktime.h"
 
 namespace {
 
@@ -224,34 +225,6 @@ bool resample(Track& track, std::string& error) {
 }
 
 }  // namespace
-
-std::optional<double> parseTrackTime(const std::string& text) {
-    const auto number = [](const std::string& s, double& value) {
-        if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos ||
-            std::count(s.begin(), s.end(), '.') > 1 || s == ".")
-            return false;
-        value = std::strtod(s.c_str(), nullptr);
-        return std::isfinite(value);
-    };
-    const std::size_t colon = text.find(':');
-    double minutes = 0.0, seconds = 0.0;
-    if (colon == std::string::npos) {
-        if (!number(text, seconds)) return std::nullopt;
-        return seconds;
-    }
-    const std::string left = text.substr(0, colon), right = text.substr(colon + 1);
-    if (left.find('.') != std::string::npos || !number(left, minutes) || right.size() < 2 || right[0] == '.' ||
-        right[1] == '.' || !number(right, seconds) || seconds >= 60.0)
-        return std::nullopt;
-    return minutes * 60.0 + seconds;
-}
-
-std::string trackTimeText(double seconds) {
-    const auto tenths = static_cast<long long>(std::llround(std::max(0.0, seconds) * 10.0));
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
-    return text;
-}
 
 bool importMusic(const std::string& source, const std::string& target, double from, std::string& summary,
                  std::vector<std::string>& notes, std::string& error) {

@@ -2,16 +2,8 @@
 // show's 44100 Hz stereo MP3 out: the part of the track the show plays, faded where the show fades.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
-
-// Seconds from "75", "75.5", "1:15" or "1:15.5" (minutes, then seconds below 60); nothing for
-// anything else, negative or not finite.
-std::optional<double> parseTrackTime(const std::string& text);
-
-// "1:05.5": minutes and seconds to a tenth, as the import's lines show track times.
-std::string trackTimeText(double seconds);
 
 // Converts the music file `source` into the show's tune at target, taking the track from `from`
 // seconds on. summary receives the line that says what was done, notes what the creator should

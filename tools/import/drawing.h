@@ -15,3 +15,9 @@ bool drawTextBoard(const std::vector<std::string>& lines, const std::string& tar
 // sheetPath; notes name the files it could not draw.
 bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
                    std::vector<std::string>& notes, std::string& error);
+
+// The same without cairo: false, with error saying that this build cannot draw.
+bool drawTextBoardWithoutCairo(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
+                               std::vector<std::string>& notes, std::string& error);
+bool drawDataSheetWithoutCairo(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                               std::vector<std::string>& notes, std::string& error);

@@ -18,6 +18,7 @@
 #include "pictures.h"
 #include "scene.h"
 #include "scenes/datarules.h"
+#include "tracktime.h"
 #include "world/load3ds.h"
 #include "world/world.h"
 
