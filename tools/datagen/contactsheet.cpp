@@ -119,8 +119,15 @@ public:
 
     cairo_t* cr() const { return cr_; }
 
-    bool save(const std::string& path) {
-        return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // The sheet as PNG bytes; empty when cairo could not encode it.
+    Bytes png() {
+        Bytes bytes;
+        const auto append = [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<Bytes*>(out)->insert(static_cast<Bytes*>(out)->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        };
+        if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
+        return bytes;
     }
 
 private:
@@ -141,7 +148,7 @@ const std::vector<int> kStages[6] = {{0, 9}, {0, 1, 2, 10}, {0, 1, 2, 3, 4, 11},
 
 }  // namespace
 
-bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path, MapDrawer drawMap) {
+Bytes drawContactSheet(const std::vector<Picture>& pictures, MapDrawer drawMap) {
     const double cell = 316, gap = 12, textureSide = 250, width = 6 * (cell + gap) + gap;
     // Seven textures to a row; the map's band below them only when there is a map.
     const int perRow = static_cast<int>((width - gap) / (textureSide + gap));
@@ -239,12 +246,12 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
         x += textureSide + gap;
     }
     y += textureSide + 40;
-    if (!drawMap) return sheet.save(path);
+    if (!drawMap) return sheet.png();
     sheet.title("credits flight from above (music time each second; the yellow ticks show where the camera looks)", gap,
                 y);
     y += 14;
     drawMap(sheet.cr(), gap, y, 6 * (cell + gap) - gap, 330);
-    return sheet.save(path);
+    return sheet.png();
 }
 
 }  // namespace datagen

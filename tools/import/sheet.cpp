@@ -8,6 +8,7 @@
 
 #include "../datagen/canvas.h"
 #include "base/datafiles.h"
+#include "base/pendingfile.h"
 #include "drawing.h"
 #include "scenes/datarules.h"
 #include "world/load3ds.h"
@@ -114,10 +115,12 @@ bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std:
     textures.insert(textures.end(), others.begin(), others.end());
     for (const std::string& name : textures) add(textureRule(name));
 
-    if (!datagen::writeContactSheet(pictures, sheetPath, nullptr)) {
-        error = sheetPath + ": cannot write the sheet";
+    const datagen::Bytes png = datagen::drawContactSheet(pictures, nullptr);
+    if (png.empty()) {
+        error = sheetPath + ": cairo could not make the sheet's PNG";
         return false;
     }
+    if (!writeWholeFile(sheetPath, png.data(), png.size(), error, PendingFile::Sync::toDisk)) return false;
     summary = sheetPath + ": " + std::to_string(pictures.size()) + " picture" + (pictures.size() == 1 ? "" : "s") +
               " of " + folder + " with their names";
     return true;
