@@ -172,6 +172,8 @@ TEST(ImportMusic, ShortDamagedAndMisplacedTracksAreToldApart) {
                   "zemrik-import: short.wav: --from 0:05.0 is past the end of the track (0:00.2)\n"},
              Case{"zemrik-import --from 1:75 short.wav data/tune.mp3", 2,
                   "zemrik-import: --from needs a time in the track: seconds (75.5) or M:SS (1:15.5), not 1:75\n"},
+             Case{"zemrik-import --from 99999999999999999999 short.wav data/tune.mp3", 1,
+                  "zemrik-import: short.wav: --from 1e+20 s is past the end of the track (0:00.2)\n"},
              Case{"zemrik-import --from -3 short.wav data/tune.mp3", 2,
                   "zemrik-import: --from needs a time in the track"},
              Case{"zemrik-import --from 3 short.wav data/cycle1.pcx", 2,
@@ -202,6 +204,7 @@ TEST(ImportMusic, TrackTimesAreReadAndShownAsMinutesAndSeconds) {
     EXPECT_EQ(trackTimeText(0), "0:00.0");
     EXPECT_EQ(trackTimeText(65.5), "1:05.5");
     EXPECT_EQ(trackTimeText(599.96), "10:00.0");
+    EXPECT_EQ(trackTimeText(1e20), "1e+20 s");
 }
 
 TEST(ImportMusic, FilesThatAreNoMusicAreRefused) {

@@ -158,8 +158,9 @@ bool readSoundFile(const std::string& path, double from, double seconds, Track& 
                         secondsText(track.seconds) + "; imported what is there");
     }
 
-    auto first = static_cast<sf_count_t>(std::llround(from * info.samplerate));
-    if (first >= info.frames) {
+    // Compared as seconds first: a huge --from must not overflow the frame count.
+    const auto first = from < track.seconds ? static_cast<sf_count_t>(std::llround(from * info.samplerate)) : 0;
+    if (from >= track.seconds || first >= info.frames) {
         error =
             "--from " + trackTimeText(from) + " is past the end of the track (" + trackTimeText(track.seconds) + ")";
         return false;
@@ -258,8 +259,8 @@ bool importMusic(const std::string& source, const std::string& target, double fr
         track.kind = std::to_string(rate) + " Hz " + channelsText(channels) + " MP3" +
                      (rate != kSampleRate ? ", resampled" : "");
         track.seconds = static_cast<double>(decoded.size() / 2) / kSampleRate;
-        const auto first = static_cast<std::size_t>(std::llround(from * kSampleRate)) * 2;
-        if (first >= decoded.size()) {
+        const auto first = from < track.seconds ? static_cast<std::size_t>(std::llround(from * kSampleRate)) * 2 : 0;
+        if (from >= track.seconds || first >= decoded.size()) {
             error = source + ": --from " + trackTimeText(from) + " is past the end of the track (" +
                     trackTimeText(track.seconds) + ")";
             return false;

@@ -28,6 +28,11 @@ std::optional<double> parseTrackTime(const std::string& text) {
 }
 
 std::string trackTimeText(double seconds) {
+    if (!(seconds < 1e9)) {  // past any track: as seconds, so the tenths cannot overflow
+        char text[48];
+        std::snprintf(text, sizeof text, "%g s", seconds);
+        return text;
+    }
     const auto tenths = static_cast<long long>(std::llround(std::max(0.0, seconds) * 10.0));
     char text[48];
     std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
