@@ -174,6 +174,8 @@ TEST(ImportMusic, ShortDamagedAndMisplacedTracksAreToldApart) {
                   "zemrik-import: --from needs a time in the track: seconds (75.5) or M:SS (1:15.5), not 1:75\n"},
              Case{"zemrik-import --from 99999999999999999999 short.wav data/tune.mp3", 1,
                   "zemrik-import: short.wav: --from 1e+20 s is past the end of the track (0:00.2)\n"},
+             Case{"head -c 44 whole.wav > empty.wav && zemrik-import empty.wav data/tune.mp3", 1,
+                  "zemrik-import: empty.wav: the file ends before its first sample (its header promises 4.0 s)\n"},
              Case{"zemrik-import --from -3 short.wav data/tune.mp3", 2,
                   "zemrik-import: --from needs a time in the track"},
              Case{"zemrik-import --from 3 short.wav data/cycle1.pcx", 2,

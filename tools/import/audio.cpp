@@ -152,6 +152,12 @@ bool readSoundFile(const std::string& path, double from, double seconds, Track& 
     if (channels > 2) track.kind += " (first two channels)";
 
     const std::int64_t promised = promisedWavFrames(path);
+    if (info.frames <= 0) {
+        error = promised > 0 ? "the file ends before its first sample (its header promises " +
+                                   secondsText(static_cast<double>(promised) / info.samplerate) + ")"
+                             : "no audio in the file";
+        return false;
+    }
     if (promised > info.frames) {
         notes.push_back(path + ": the file ends early: its header promises " +
                         secondsText(static_cast<double>(promised) / info.samplerate) + ", it holds " +
