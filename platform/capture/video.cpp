@@ -190,9 +190,9 @@ struct VideoWriter::State {
         if (container->audio != AV_CODEC_ID_FLAC) audioCodec->bit_rate = 192000;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
-        // FFmpeg's AAC encoder searches less with the "fast" coder: a third of the time, and at 192 kbit/s
-        // no audible difference.
-        if (container->audio == AV_CODEC_ID_AAC) av_dict_set(&options, "aac_coder", "fast", 0);
+        // FFmpeg's AAC encoder with its "twoloop" coder: on this show's music 26.2 dB waveform SNR against
+        // audio.wav where the "fast" coder gives 20.6 dB, for about a second more on the whole show.
+        if (container->audio == AV_CODEC_ID_AAC) av_dict_set(&options, "aac_coder", "twoloop", 0);
         if (!startEncoder(audioCodec, codec, options, audioStream, error)) return false;
 
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -214,6 +214,14 @@ struct VideoWriter::State {
             result = avcodec_receive_packet(codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
             if (result < 0) return error = fail(std::string("encoding failed: ") + libraryError(result)), false;
+            // Opus's packets start with its encoder delay (6.5 ms) before 0, which WebM declares in the
+            // track and players skip on their own: the packets are written that much later. Left as they
+            // come, the muxer would shift every stream so the first starts at 0, and the picture would
+            // start 7 ms after the sound.
+            if (codec == audioCodec && container->audio == AV_CODEC_ID_OPUS) {
+                packet->pts += codec->initial_padding;
+                packet->dts += codec->initial_padding;
+            }
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             result = av_interleaved_write_frame(format, packet);

@@ -50,6 +50,15 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     return values;
 }
 
+// The time of the first stretch of sound a player decodes, as ffprobe gives it ("0.000000").
+std::string firstAudioFrameTime(const fs::path& file) {
+    const std::string text = shellOutput(
+        "ffprobe -v error -select_streams a -read_intervals %+0.1 -show_entries "
+        "frame=pts_time -of csv=p=0 '" +
+        file.string() + "'");
+    return text.substr(0, text.find('\n'));
+}
+
 // The first 640x480 bytes of a yuv420p picture: its luma plane.
 std::string lumaOf(const std::string& ffmpegInput) {
     return shellOutput("ffmpeg -v error " + ffmpegInput + " -frames:v 1 -f rawvideo -pix_fmt yuv420p -")
@@ -135,9 +144,11 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
         EXPECT_EQ(info["streams.stream.1.sample_rate"], std::to_string(c.sampleRate));
         EXPECT_EQ(info["streams.stream.1.channels"], "2");
         EXPECT_NEAR(std::stod("0" + info["format.duration"]), kFrames / 10.0, 0.05);
-        // Picture and sound both start at 0 (Opus's encoder delay is declared in WebM, and shifts both).
+        // Picture and sound both start at 0: the first picture and the first decoded sound. (WebM declares
+        // Opus's encoder delay, so its first packet lies those 6.5 ms before 0 and its sound starts at 0.)
+        EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
+        EXPECT_EQ(firstAudioFrameTime(made(c.file)), "0.000000");
         if (std::string(c.audio) != "opus") {
-            EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
             EXPECT_EQ(info["streams.stream.1.start_time"], "0.000000");
         }
     }
