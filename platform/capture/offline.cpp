@@ -57,11 +57,9 @@ static void catchStopSignals(const std::string& leftover) {
 }
 
 // The show's length in frames at this rate: its fade-out row starts where the row before it ends.
-static long expectedShowFrames(int fps) {
-    const SceneTable& table = activeSceneTable();
-    for (int row = 1; row < kSceneRows; ++row)
-        if (table[row].renderer == renderFadeOut) return showFrames(table[row - 1].endTime, fps);
-    return 0;
+static long expectedShowFrames(FrameRate fps) {
+    const double fadeOut = fadeOutStartTime();
+    return fadeOut > 0 ? showFrames(fadeOut, fps) : 0;
 }
 
 static ProgressSettings progressSettings(const ProgramOptions& options) {
@@ -70,6 +68,9 @@ static ProgressSettings progressSettings(const ProgramOptions& options) {
     progress.terminal = ::isatty(STDERR_FILENO) == 1;
     progress.fps = options.fps;
     progress.expectedFrames = expectedShowFrames(options.fps);
+    // A run with frames ends with the last frame of its range.
+    if (options.lastFrame > 0 && !options.writeNoFrames)
+        progress.expectedFrames = std::min(progress.expectedFrames, options.lastFrame);
     return progress;
 }
 
@@ -99,13 +100,18 @@ static std::string framesText(const ProgramOptions& options) {
 
 static std::string pastTheEnd(const ProgramOptions& options, long shown) {
     return framesText(options) + " lies past the end of the show (" + std::to_string(shown) + " frames at " +
-           std::to_string(options.fps) + " fps); nothing written";
+           frameRateText(options.fps) + " fps); nothing written";
 }
 
 static std::string megabytes(long long bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
     return text;
+}
+
+// The music time `frames` frames last, to the sample; for messages.
+static double musicSeconds(long frames, FrameRate fps) {
+    return static_cast<double>(syntheticMusicFrames(frames, fps)) / kSampleRate;
 }
 
 static std::string seconds(double value) {
@@ -199,10 +205,12 @@ int runCapture(const ProgramOptions& options) {
         progress.error(error + "; kept " + kept + " in " + options.captureFolder);
         return 1;
     }
-    const double music = static_cast<double>(backend.framesShown()) / options.fps;
+    // The music audio.wav holds: from the first frame written to the last frame shown.
+    const long first = settings.writeFrames ? std::min(options.firstFrame - 1, backend.framesShown()) : 0;
+    const double music = musicSeconds(backend.framesShown() - first, options.fps);
     if (interrupted) {
-        progress.error("interrupted at " + seconds(music) + ": kept " + kept + " and audio.wav up to there in " +
-                       options.captureFolder);
+        progress.error("interrupted at " + seconds(musicSeconds(backend.framesShown(), options.fps)) + ": kept " +
+                       kept + " and audio.wav up to there in " + options.captureFolder);
         return signalStatus();
     }
     if (!settings.writeFrames) {
@@ -244,6 +252,10 @@ int runVideo(const ProgramOptions& options) {
     videoSettings.scale = options.videoScale;
     videoSettings.width = kSurfaceWidth;
     videoSettings.height = kSurfaceHeight;
+    videoSettings.frameWidth = options.videoWidth;
+    videoSettings.frameHeight = options.videoHeight;
+    videoSettings.lossless = options.lossless;
+    videoSettings.quality = options.quality;
     VideoWriter video;
     std::string error;
     if (!video.open(videoSettings, error)) {
@@ -251,10 +263,7 @@ int runVideo(const ProgramOptions& options) {
         return 1;
     }
     catchStopSignals(options.videoFile);
-    ProgressSettings shown = progressSettings(options);
-    // A video's run ends with the last frame of its range.
-    if (options.lastFrame > 0) shown.expectedFrames = std::min(shown.expectedFrames, options.lastFrame);
-    Progress progress(shown);
+    Progress progress(progressSettings(options));
     CaptureSettings settings;
     settings.video = &video;
     settings.fps = options.fps;
@@ -285,7 +294,7 @@ int runVideo(const ProgramOptions& options) {
     }
     const std::string range =
         "frames " + std::to_string(options.firstFrame) + " to " + std::to_string(options.firstFrame + frames - 1);
-    const std::string length = seconds(static_cast<double>(frames) / options.fps);
+    const std::string length = seconds(musicSeconds(frames, options.fps));
     if (interrupted) {
         progress.error("interrupted: " + options.videoFile + " holds " + range + " (" + length +
                        "), a complete, shorter video");

@@ -122,18 +122,24 @@ TEST_F(OutputRun, ForceReplacesOldFramesAndVideos) {
 
 TEST_F(OutputRun, SummaryNamesWhatWasWritten) {
     provideData();
+    // A range's audio.wav holds the music of its frames, as its video does.
     const RunResult capture = run("--capture out --fps 10 --frames 12:14");
     EXPECT_EQ(capture.status, 0) << capture.err;
     EXPECT_NE(capture.err.find("zemrik: wrote 3 frames ("), std::string::npos) << capture.err;
-    EXPECT_NE(capture.err.find(" MB) and audio.wav, 65.5 s, to out in "), std::string::npos) << capture.err;
+    EXPECT_NE(capture.err.find(" MB) and audio.wav, 0.3 s, to out in "), std::string::npos) << capture.err;
     const RunResult video = run("--video clip.mp4 --fps 10 --frames 12:14");
     EXPECT_EQ(video.status, 0) << video.err;
     EXPECT_NE(video.err.find("zemrik: wrote clip.mp4: frames 12 to 14, 0.3 s with music, H.264 1280x960 + AAC, "),
               std::string::npos)
         << video.err;
+    const RunResult whole = run("--capture all --fps 10 --frames none");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.err.find("zemrik: wrote audio.wav, 65.5 s, and no frame (--frames none) to all in "),
+              std::string::npos)
+        << whole.err;
     // Standard error is no terminal here: progress comes as whole lines, every ten seconds of music.
-    EXPECT_NE(capture.err.find("zemrik: frame 100 of 655, 10.0 s of 65.5 s, "), std::string::npos) << capture.err;
-    EXPECT_EQ(capture.err.find('\r'), std::string::npos);
+    EXPECT_NE(whole.err.find("zemrik: frame 100 of 655, 10.0 s of 65.5 s, "), std::string::npos) << whole.err;
+    EXPECT_EQ(whole.err.find('\r'), std::string::npos);
 }
 
 // Full disk on a real file system, where this machine lets the test mount a small one.
