@@ -1,6 +1,7 @@
-// Short videos checked with FFmpeg's own tools: container, streams, frame count and duration follow
-// the options; the music is the captured audio.wav to the sample; a decoded frame matches the PNG
-// frame of the same time; two runs decode to the same frames.
+// Short videos checked with FFmpeg's own tools: container, streams, frame count, duration and start
+// times follow the options; the music is the captured audio.wav to the sample (close to it in AAC);
+// a decoded frame matches the PNG frame of the same time, and a lossless one is it exactly; two runs
+// decode to the same frames; 16:9 frames, fractional rates, quality and ranges by music time.
 #include <gtest/gtest.h>
 
 #include <cmath>
