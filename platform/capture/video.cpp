@@ -336,6 +336,8 @@ bool VideoWriter::open(const VideoSettings& settings, std::string& error) {
             return error = s.fail("a lossless video is written as .mkv"), false;
         s.container = &kLosslessContainer;
     }
+    if (s.container->video == AV_CODEC_ID_H264 && settings.quality > 51)
+        return error = s.fail("H.264's quality runs from 0 to 51 (VP9's, in .webm, to 63)"), false;
     s.place = placePicture(settings.width, settings.height, settings.scale, settings.frameWidth, settings.frameHeight);
     av_log_set_level(AV_LOG_QUIET);  // our own messages say what failed, one line each
     if (avformat_alloc_output_context2(&s.format, nullptr, s.container->format, nullptr) < 0 || !s.format)

@@ -78,6 +78,8 @@ TEST_F(OutputRun, BadOutputIsOneLineAndLeavesNoFileBehind) {
         {"old frames", "mkdir used; echo old >used/frame-00099.png;", "--capture used --fps 10 --frames 12:13", 1,
          "used already holds frame-*.png files; --force replaces them", "used/frame-00012.png"},
         {"no frames for a video", "", "--video clip.mp4 --frames none", 2, "--frames none writes no video", ""},
+        {"H.264 past its quality", "", "--video clip.mkv --quality 52 --fps 10 --frames 12:13", 1,
+         "clip.mkv: H.264's quality runs from 0 to 51 (VP9's, in .webm, to 63)", "clip.mkv"},
         {"video onto a folder", "mkdir shelf.mp4;", "--video shelf.mp4 --fps 10 --frames 12:13", 1,
          "shelf.mp4: is a folder; give a file name such as shelf.mp4/show.mp4", ""},
         {"no encoder", noEncoder.c_str(), "--video clip.mp4 --fps 10 --frames 12:13", 1,
