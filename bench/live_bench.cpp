@@ -10,8 +10,10 @@
 // before, where the path compares them).
 // Paths: Framebuffer, the program's choice here; Renderer, the SDL renderer as before
 // (ZEMRIK_LIVE_PRESENT=renderer), the baseline. With ZEMRIK_BENCH_MAIN_BINARY set to another build's
-// zemrik, Main runs that program too: it reports nothing itself, so its per-frame time is the
-// difference of whole-run processor times of a run held at the last frame and one held at frame 2.
+// zemrik (main's, say), Main runs that program too: it reports nothing itself, so its per-frame time is
+// the difference of whole-run processor times of a run held at the last frame and one held at frame 2.
+// Every run takes the show's time or longer (the renderer at full screen falls far behind 60 fps): the
+// whole set takes about half an hour; --benchmark_filter picks a few.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,10 +183,6 @@ struct Setup {
 void report(benchmark::State& state, const Setup& setup, const std::string& path) {
     const long frames = framesToRun();
     const char* mainBinary = std::getenv("ZEMRIK_BENCH_MAIN_BINARY");
-    if (path == "main" && (!mainBinary || !*mainBinary)) {
-        state.SkipWithError("ZEMRIK_BENCH_MAIN_BINARY names no program");
-        return;
-    }
     for (auto _ : state) {
         Xvfb screen(setup.screenWidth, setup.screenHeight);
         if (screen.display.empty()) {
@@ -220,37 +219,40 @@ void report(benchmark::State& state, const Setup& setup, const std::string& path
     }
 }
 
-const Setup kWindow640{1920, 1080, {"--size", "640x480"}};
-const Setup kDefaultWindow{1920, 1080, {"--window"}};
-const Setup kFull1080{1920, 1080, {}};
-const Setup kFull1440{2560, 1440, {}};
+struct NamedSetup {
+    const char* name;
+    Setup setup;
+};
 
-#define LIVE_BENCH(name, setup, scale)                                         \
-    void BM_Live_##name##_##scale(benchmark::State& state, const char* path) { \
-        Setup s = setup;                                                       \
-        s.args.insert(s.args.end(), {"--scale", #scale});                      \
-        report(state, s, path);                                                \
-    }                                                                          \
-    BENCHMARK_CAPTURE(BM_Live_##name##_##scale, Framebuffer, "framebuffer")    \
-        ->Iterations(1)                                                        \
-        ->UseManualTime()                                                      \
-        ->Unit(benchmark::kMicrosecond);                                       \
-    BENCHMARK_CAPTURE(BM_Live_##name##_##scale, Renderer, "renderer")          \
-        ->Iterations(1)                                                        \
-        ->UseManualTime()                                                      \
-        ->Unit(benchmark::kMicrosecond);                                       \
-    BENCHMARK_CAPTURE(BM_Live_##name##_##scale, Main, "main")                  \
-        ->Iterations(1)                                                        \
-        ->UseManualTime()                                                      \
-        ->Unit(benchmark::kMicrosecond);
+const NamedSetup kSetups[] = {
+    {"Window640", {1920, 1080, {"--size", "640x480"}}},
+    {"DefaultWindow", {1920, 1080, {"--window"}}},
+    {"Full1080", {1920, 1080, {}}},
+    {"Full1440", {2560, 1440, {}}},
+};
 
-LIVE_BENCH(Window640, kWindow640, sharp)
-LIVE_BENCH(Window640, kWindow640, smooth)
-LIVE_BENCH(DefaultWindow, kDefaultWindow, sharp)
-LIVE_BENCH(DefaultWindow, kDefaultWindow, smooth)
-LIVE_BENCH(Full1080, kFull1080, sharp)
-LIVE_BENCH(Full1080, kFull1080, smooth)
-LIVE_BENCH(Full1440, kFull1440, sharp)
-LIVE_BENCH(Full1440, kFull1440, smooth)
+// BM_Live_<setup>_<scale>/<Path>; Main only where another build's program is named.
+int registerLiveBenchmarks() {
+    const char* mainBinary = std::getenv("ZEMRIK_BENCH_MAIN_BINARY");
+    for (const NamedSetup& named : kSetups) {
+        for (const char* scale : {"sharp", "smooth"}) {
+            for (const auto& [label, path] : {std::pair{"Framebuffer", "framebuffer"},
+                                              std::pair{"Renderer", "renderer"}, std::pair{"Main", "main"}}) {
+                if (std::string(path) == "main" && (!mainBinary || !*mainBinary)) continue;
+                Setup setup = named.setup;
+                setup.args.insert(setup.args.end(), {"--scale", scale});
+                const std::string name = std::string("BM_Live_") + named.name + "_" + scale + "/" + label;
+                benchmark::RegisterBenchmark(name.c_str(), [setup, path = std::string(path)](
+                                                               benchmark::State& state) { report(state, setup, path); })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    return 0;
+}
+
+const int registered = registerLiveBenchmarks();
 
 }  // namespace
