@@ -90,6 +90,10 @@ bool presentFramebuffer(Framebuffer& frame, SDL_Window* window) {
     const PixelRect change = frame.redraw ? PixelRect{0, 0, frame.picture.width, frame.picture.height} : frame.changed;
     if (!frame.redraw && change.height <= 0) return true;  // the window shows this picture already
     const PixelRect out = frame.plan.target.width > 0 ? outputRect(frame, change) : PixelRect{};
+    if (!frame.redraw && (out.width <= 0 || out.height <= 0)) {  // a change no output pixel shows
+        frame.changed = {};
+        return true;
+    }
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (frame.redraw) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
