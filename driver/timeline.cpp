@@ -1,6 +1,7 @@
 // The scene timeline and the fade-out row that ends the show.
 #include "driver/timeline.h"
 
+#include "driver/demo.h"
 #include "platform/bass.h"
 #include "scenes/credits.h"
 #include "scenes/intro.h"
@@ -27,6 +28,12 @@ const SceneTable& activeSceneTable() {
 
 void useSceneTable(const SceneTable* table) {
     activeTable = table ? table : &sceneTable;
+}
+
+double fadeOutStartTime() {
+    for (int row = 1; row < kSceneRows; ++row)
+        if (activeTable->at(row).renderer == renderFadeOut) return activeTable->at(row - 1).endTime;
+    return 0.0;
 }
 
 void advanceTimeline(MusicClock t) {

@@ -21,6 +21,8 @@ set(ZEMRIK_PLATFORM_SOURCES
   platform/desktop/options.cpp
   platform/sdl/audio.cpp
   platform/sdl/chatter.cpp
+  platform/sdl/enlarge.cpp
+  platform/sdl/framebuffer.cpp
   platform/sdl/layout.cpp
   platform/sdl/live.cpp
   platform/sdl/pacing.cpp
