@@ -136,6 +136,7 @@ std::string expectedFile(const DataFileRule& rule) {
 std::string DataProblem::text() const {
     std::string line = path + ": " + problem;
     if (!expected.empty()) line += ", expected " + expected;
+    line += dataFileNote(path);
     if (!fix.empty()) line += "; fix: " + fix;
     return line;
 }

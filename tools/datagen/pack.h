@@ -59,6 +59,9 @@ Bytes makeCreditsScene();
 Bytes makeTune();
 
 // --- the sheet of every picture (contactsheet.cpp) ---
+// The program's icon files at the usual sizes (icon.cpp): DIR/zemrik-48.png, -128, -256 and zemrik.svg.
+bool writeIcons(const std::string& dir);
+
 bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path);
 
 }  // namespace datagen

@@ -32,6 +32,7 @@ const char* const kUsage =
     "  --fit cover    fill a fixed-size target, cropping what sticks out (default)\n"
     "  --fit contain  show the whole picture, padding the rest\n"
     "  --up y         a scene whose second axis points up (as OBJ files and their exports have it)\n"
+    "  --version      the program's version\n"
     "Check a whole data folder with: zemrik --check DIR\n";
 
 bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("zemrik-import %s\n", ZEMRIK_VERSION);
             return 0;
         }
         if (arg == "--fit" && i + 1 < argc &&
