@@ -158,6 +158,20 @@ std::string dataFoldersChecked() {
     return text;
 }
 
+// The name below root/ when path lies there ("data/cycle1.pcx"); empty otherwise.
+static std::string nameBelow(const std::string& root, const std::string& path) {
+    if (root.empty()) return {};
+    const std::string mine = fs::path(path).lexically_normal().string();
+    const std::string prefix = (fs::path(root) / "").lexically_normal().string();
+    return mine.rfind(prefix, 0) == 0 ? mine.substr(prefix.size()) : std::string();
+}
+
+std::string dataFileTarget(const std::string& path) {
+    const std::string name = nameBelow(installedRoot, path);
+    if (name.empty() || userRoot.empty()) return path;
+    return (fs::path(userRoot) / name).lexically_normal().string();
+}
+
 std::string dataFileNote(const std::string& path) {
     fs::path whole;
     if (wholeDataRoot(whole)) return {};
@@ -170,12 +184,9 @@ std::string dataFileNote(const std::string& path) {
         }
         return "; looked in " + folders;
     }
-    if (userRoot.empty() || installedRoot.empty()) return {};
-    const std::string mine = fs::path(path).lexically_normal().string();
-    const std::string prefix = (fs::path(userRoot) / "").lexically_normal().string();
-    if (mine.rfind(prefix, 0) != 0) return {};
+    const std::string name = nameBelow(userRoot, path);
     fs::path installed;
-    if (!resolveBelow(installedRoot, mine.substr(prefix.size()), installed)) return {};
+    if (name.empty() || installedRoot.empty() || !resolveBelow(installedRoot, name, installed)) return {};
     return "; it is your own copy: removing it falls back to the installed pack's " +
            printable(installed.lexically_normal().string());
 }

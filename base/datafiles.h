@@ -45,6 +45,10 @@ std::string dataFoldersChecked();
 // pack also holds, that removing it falls back to the installed one. Empty otherwise.
 std::string dataFileNote(const std::string& path);
 
+// Where a fix for the file at path is to be written: for a file of the installed pack (which is
+// never written to) the same name in the user's own data folder, else path itself.
+std::string dataFileTarget(const std::string& path);
+
 // The file name inside folder, looked up ignoring letter case as dataPath does; folder/name when
 // nothing matches.
 std::string pathInFolder(const std::string& folder, std::string_view name);

@@ -145,7 +145,8 @@ std::string importCommand(const DataFileRule& rule, std::string_view source, std
     std::string placeholder = "PICTURE";
     if (rule.kind == DataKind::Music) placeholder = "MUSIC";
     if (rule.kind == DataKind::Scene) placeholder = "SCENE.3ds";
-    return "zemrik-import " + (source.empty() ? placeholder : shellWord(source)) + " " + shellWord(path);
+    return "zemrik-import " + (source.empty() ? placeholder : shellWord(source)) + " " +
+           shellWord(dataFileTarget(std::string(path)));
 }
 
 DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path, const std::string& message) {

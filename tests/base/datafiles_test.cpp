@@ -97,7 +97,7 @@ TEST(DataLookup, TheFirstFolderThatExistsWinsAndOnlyTheLastTwoGoFileByFile) {
     } cases[] = {
         {"working directory first, used whole", Work | Program | User | Installed, Program | Installed, 0,
          "work/data/a.pcx", "work/data/b.pcx"},
-        {"an empty working data folder still wins", Program, Program, Work, "work/data/a.pcx", "work/data/b.pcx"},
+        {"an empty working data folder still wins", Program, Program, Work, "work/data/A.PCX", "work/data/b.pcx"},
         {"beside the program, used whole", Program | User | Installed, Installed, 0, "prog/data/a.pcx",
          "prog/data/b.pcx"},
         {"the user's file, else the installed one", User | Installed, Installed, 0, "user/zemrik/data/a.pcx",
@@ -133,6 +133,9 @@ TEST(DataLookup, MessagesNameTheFoldersTriedAndTheWayBackToTheInstalledFile) {
     EXPECT_EQ(dataFileNote(dataPath("data\\cycle1.pcx")),
               "; it is your own copy: removing it falls back to the installed pack's " + installed + "/cycle1.pcx");
     EXPECT_EQ(dataFileNote(dataPath("data\\mine.pcx")), "");  // nothing installed to fall back to
+    // Fixes go to the user's folder, never into the installed pack.
+    EXPECT_EQ(dataFileTarget(installed + "/rule.pcx"), user + "/rule.pcx");
+    EXPECT_EQ(dataFileTarget(user + "/rule.pcx"), user + "/rule.pcx");
     EXPECT_EQ(dataFileNote(dataPath("data\\none.pcx")),
               "; looked in data, " + (lookup.program / "data").string() + ", " + user + " and " + installed);
     std::vector<std::string> used;

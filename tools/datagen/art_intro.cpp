@@ -445,6 +445,17 @@ void drawIcon(cairo_t* cr) {
     // The medallion low and left of the square, the logo's star over its rim at the top right.
     const double cx = 106, cy = 114;
     drawMedallion(cr, cx, cy, false);
+    // The name's first letter in the logo's colours, big enough to read at 48 px.
+    cairo_new_path(cr);
+    centredTextPath(cr, "Z", cx, cy + 18, 120, true, true);
+    cairo_set_line_width(cr, 12);
+    setColour(cr, kCream);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 6);
+    setColour(cr, kInk);
+    cairo_stroke_preserve(cr);
+    setColour(cr, 0xF28C1A);
+    cairo_fill(cr);
     starPath(cr, 176, 44, 30, 13, 0.2);
     setColour(cr, 0xFFD23F);
     cairo_fill_preserve(cr);
