@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/datafiles.h"
+#include "base/printable.h"
 #include "platform/desktop/music.h"
 #include "world/world.h"
 
@@ -37,11 +38,16 @@ static std::vector<std::string> textureFilesIn(const std::string& folder) {
     return names;
 }
 
+// An empty folder stands for the show's own data, found file by file as the show finds it.
+static std::string pathOf(const std::string& folder, std::string_view name) {
+    return folder.empty() ? dataPath("data/" + std::string(name)) : pathInFolder(folder, name);
+}
+
 std::vector<DataProblem> checkDataFolder(const std::string& folder) {
     std::vector<DataProblem> problems;
     std::map<std::string_view, PictureSize> overlaySizes;  // overlays that passed, for their mattes
     for (const DataFileRule& rule : dataFileRules()) {
-        const std::string path = pathInFolder(folder, rule.name);
+        const std::string path = pathOf(folder, rule.name);
         DataProblem problem;
         if (rule.kind == DataKind::Music) {
             std::vector<std::int16_t> samples;
@@ -49,8 +55,9 @@ std::vector<DataProblem> checkDataFolder(const std::string& folder) {
         } else if (rule.kind == DataKind::Scene) {
             std::unique_ptr<World> world;
             if (!checkSceneFile(rule, path, world, problem)) problems.push_back(problem);
-            for (const std::string& name : world ? texturesNamed(*world) : textureFilesIn(folder)) {
-                if (!checkTextureFile(textureRule(name), pathInFolder(folder, name), problem, true))
+            for (const std::string& name :
+                 world ? texturesNamed(*world) : textureFilesIn(folder.empty() ? dataPath("data") : folder)) {
+                if (!checkTextureFile(textureRule(name), pathOf(folder, name), problem, true))
                     problems.push_back(problem);
             }
         } else {
@@ -67,13 +74,21 @@ std::vector<DataProblem> checkDataFolder(const std::string& folder) {
     return problems;
 }
 
-int runDataCheck(const std::string& folder) {
+int runDataCheck(const std::string& checked) {
+    // The folders the show reads, or the one named.
+    const std::string folder = checked.empty() ? dataFoldersChecked() : checked;
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        std::printf("%s: no such folder\n", folder.c_str());
+    if (checked.empty() && !std::filesystem::exists(dataPath("data"), ec)) {
+        std::string folders;
+        for (const DataFolderTried& tried : dataFoldersTried()) folders += (folders.empty() ? "" : ", ") + tried.folder;
+        std::printf("no data folder: looked in %s\n", printable(folders).c_str());
         return 1;
     }
-    const std::vector<DataProblem> problems = checkDataFolder(folder);
+    if (!checked.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::printf("%s: no such folder\n", printable(folder).c_str());
+        return 1;
+    }
+    const std::vector<DataProblem> problems = checkDataFolder(checked);
     int errors = 0;
     for (const DataProblem& problem : problems) {
         // A list for people to work through: the fix on a line of its own, ready to copy.
@@ -85,9 +100,10 @@ int runDataCheck(const std::string& folder) {
     }
     const std::size_t warnings = problems.size() - static_cast<std::size_t>(errors);
     if (errors > 0) {
-        std::printf("%s: %d problem%s; the show would not start\n", folder.c_str(), errors, errors == 1 ? "" : "s");
+        std::printf("%s: %d problem%s; the show would not start\n", printable(folder).c_str(), errors,
+                    errors == 1 ? "" : "s");
     } else {
-        std::printf("%s: the show would start%s\n", folder.c_str(),
+        std::printf("%s: the show would start%s\n", printable(folder).c_str(),
                     warnings == 0   ? ""
                     : warnings == 1 ? " (one warning)"
                                     : " (with warnings)");

@@ -136,6 +136,7 @@ std::string expectedFile(const DataFileRule& rule) {
 std::string DataProblem::text() const {
     std::string line = path + ": " + problem;
     if (!expected.empty()) line += ", expected " + expected;
+    line += dataFileNote(path);
     if (!fix.empty()) line += "; fix: " + fix;
     return line;
 }
@@ -144,7 +145,8 @@ std::string importCommand(const DataFileRule& rule, std::string_view source, std
     std::string placeholder = "PICTURE";
     if (rule.kind == DataKind::Music) placeholder = "MUSIC";
     if (rule.kind == DataKind::Scene) placeholder = "SCENE.3ds";
-    return "zemrik-import " + (source.empty() ? placeholder : shellWord(source)) + " " + shellWord(path);
+    return "zemrik-import " + (source.empty() ? placeholder : shellWord(source)) + " " +
+           shellWord(dataFileTarget(std::string(path)));
 }
 
 DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path, const std::string& message) {

@@ -52,7 +52,7 @@ static int runLive(const ProgramOptions& options) {
 }
 
 static int runCheck(const ProgramOptions& options) {
-    return runDataCheck(options.checkFolder.empty() ? dataPath("data") : options.checkFolder);
+    return runDataCheck(options.checkFolder);
 }
 
 int main(int argc, char** argv) {

@@ -274,5 +274,6 @@ const char* usageText() {
            "  --check [DIR]     check a data folder without playing, listing every problem\n"
            "  --help            this text\n"
            "  --version         the program's version\n"
-           "Data is read from ./data, or from the data folder beside the program.\n";
+           "Data is read from ./data, or from the data folder beside the program, or else file by file\n"
+           "from ~/.local/share/zemrik/data ($XDG_DATA_HOME) and the installed pack.\n";
 }

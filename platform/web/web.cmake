@@ -39,9 +39,10 @@ target_link_options(zemrik-web PRIVATE
   "-sEXPORTED_FUNCTIONS=[_main]" "-sEXPORTED_RUNTIME_METHODS=[ccall]")
 target_link_libraries(zemrik-web PRIVATE zemrik_core)
 
-# The page around the show.
-set(ZEMRIK_WEB_PAGE_FILES index.html page.js)
-set(ZEMRIK_WEB_PAGE_OUTPUTS)
+# The page around the show; its footer names the version.
+configure_file(${PROJECT_SOURCE_DIR}/platform/web/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
+set(ZEMRIK_WEB_PAGE_FILES page.js)
+set(ZEMRIK_WEB_PAGE_OUTPUTS ${PROJECT_BINARY_DIR}/index.html)
 foreach(file ${ZEMRIK_WEB_PAGE_FILES})
   add_custom_command(
     OUTPUT ${PROJECT_BINARY_DIR}/${file}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +57,124 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileAndEscapesThePath) {
         EXPECT_FALSE(readFileBytes(c.path, bytes, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A working directory, a program folder, a user's root and an installed root, each with or without a
+// data folder, for the order data is looked up in; the lookup is put back as it was afterwards.
+struct Lookup {
+    fs::path top = fs::temp_directory_path() / ("zemrik-lookup-" + std::to_string(::getpid()));
+    fs::path previous = fs::current_path();
+    fs::path work = top / "work", program = top / "prog", user = top / "user/zemrik",
+             installed = top / "inst/share/games/zemrik";
+    Lookup() {
+        fs::remove_all(top);
+        for (const fs::path& p : {work, program, user, installed}) fs::create_directories(p);
+        fs::current_path(work);
+        setProgramFolder(program.string());
+        setDataRoots(user.string(), installed.string());
+    }
+    ~Lookup() {
+        fs::current_path(previous);
+        fs::remove_all(top);
+        setProgramFolder("");
+        setDataRoots("", "");
+    }
+    static void put(const fs::path& root, const char* name) {
+        fs::create_directories(root / "data");
+        std::ofstream(root / "data" / name) << "x";
+    }
+};
+
+TEST(DataLookup, TheFirstFolderThatExistsWinsAndOnlyTheLastTwoGoFileByFile) {
+    enum { Work = 1, Program = 2, User = 4, Installed = 8 };
+    const struct {
+        const char* what;
+        int hasA;     // where a.pcx is
+        int hasB;     // where b.pcx is
+        int folders;  // data folders that exist without a file
+        const char* a;
+        const char* b;  // relative to the temporary top
+    } cases[] = {
+        {"working directory first, used whole", Work | Program | User | Installed, Program | Installed, 0,
+         "work/data/a.pcx", "work/data/b.pcx"},
+        {"an empty working data folder still wins", Program, Program, Work, "work/data/A.PCX", "work/data/b.pcx"},
+        {"beside the program, used whole", Program | User | Installed, Installed, 0, "prog/data/a.pcx",
+         "prog/data/b.pcx"},
+        {"the user's file, else the installed one", User | Installed, Installed, 0, "user/zemrik/data/a.pcx",
+         "inst/share/games/zemrik/data/b.pcx"},
+        {"missing everywhere: the installed path", Installed, 0, User, "inst/share/games/zemrik/data/a.pcx",
+         "inst/share/games/zemrik/data/b.pcx"},
+    };
+    for (const auto& c : cases) {
+        Lookup lookup;
+        const fs::path roots[] = {lookup.work, lookup.program, lookup.user, lookup.installed};
+        for (int i = 0; i < 4; ++i) {
+            if (c.folders & (1 << i)) fs::create_directories(roots[i] / "data");
+            if (c.hasA & (1 << i)) Lookup::put(roots[i], "a.pcx");
+            if (c.hasB & (1 << i)) Lookup::put(roots[i], "b.pcx");
+        }
+        const auto relative = [&](const std::string& path) {
+            return fs::path(path).is_absolute() ? fs::relative(path, lookup.top).string()
+                                                : ("work" / fs::path(path)).string();
+        };
+        EXPECT_EQ(relative(dataPath("data\\A.PCX")), c.a) << c.what;
+        EXPECT_EQ(relative(dataPath("data\\b.pcx")), c.b) << c.what;
+    }
+}
+
+TEST(DataLookup, MessagesNameTheFoldersTriedAndTheWayBackToTheInstalledFile) {
+    Lookup lookup;
+    const std::string user = (lookup.user / "data").string(), installed = (lookup.installed / "data").string();
+    EXPECT_EQ(dataFoldersChecked(), installed);  // no folder of the user's: only the installed one counts
+    Lookup::put(lookup.user, "cycle1.pcx");
+    Lookup::put(lookup.installed, "cycle1.pcx");
+    Lookup::put(lookup.user, "mine.pcx");
+    EXPECT_EQ(dataFoldersChecked(), user + " over " + installed);
+    EXPECT_EQ(dataFileNote(dataPath("data\\cycle1.pcx")),
+              "; it is your own copy: removing it falls back to the installed pack's " + installed + "/cycle1.pcx");
+    EXPECT_EQ(dataFileNote(dataPath("data\\mine.pcx")), "");  // nothing installed to fall back to
+    // Fixes go to the user's folder, never into the installed pack.
+    EXPECT_EQ(dataFileTarget(installed + "/rule.pcx"), user + "/rule.pcx");
+    EXPECT_EQ(dataFileTarget(user + "/rule.pcx"), user + "/rule.pcx");
+    EXPECT_EQ(dataFileNote(dataPath("data\\none.pcx")),
+              "; looked in data, " + (lookup.program / "data").string() + ", " + user + " and " + installed);
+    std::vector<std::string> used;
+    for (const DataFolderTried& tried : dataFoldersTried()) {
+        if (tried.used) used.push_back(tried.folder);
+    }
+    EXPECT_EQ(used, (std::vector<std::string>{user, installed}));
+    // A data folder in the working directory is used whole, so its messages need no list.
+    fs::create_directories("data");
+    EXPECT_EQ(dataFoldersChecked(), "data");
+    EXPECT_EQ(dataFileNote(dataPath("data\\none.pcx")), "");
+}
+
+// The user's root follows the base directory rules; the installed one moves with the program.
+TEST(DataLookup, RootsComeFromTheEnvironmentAndTheProgramsFolder) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    const struct {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* root;
+    } cases[] = {
+        {"/x/share", "/home/u", "/x/share/zemrik"},
+        {"relative/share", "/home/u", "/home/u/.local/share/zemrik"},
+        {nullptr, "/home/u", "/home/u/.local/share/zemrik"},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(userDataRoot(), c.root) << (c.xdg ? c.xdg : "(unset)");
+    }
+    savedXdg ? ::setenv("XDG_DATA_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+
+    Lookup lookup;
+    setProgramFolder("/opt/zemrik/games");
+    EXPECT_EQ(dataFoldersTried().back().folder, "/opt/zemrik/share/games/zemrik/data");
 }
 
 }  // namespace

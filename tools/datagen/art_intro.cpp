@@ -382,17 +382,10 @@ Picture overlayMatte(const char* name, int w, int h, void (*draw)(cairo_t*, bool
     return p;
 }
 
-// Overlay 2 (at 160, 62): the zemrik logo, a Delft-blue medallion with the name across it and a wand's star.
-constexpr int kLogoWidth = 320, kLogoHeight = 236;
-void drawLogo(cairo_t* cr, bool matte) {
-    const double cx = kLogoWidth / 2.0, cy = 112;
-    auto ink = [&](std::uint32_t colour) {
-        if (matte) {
-            setGrey(cr, 0);
-        } else {
-            setColour(cr, colour);
-        }
-    };
+}  // namespace
+
+// The logo's Delft-blue medallion with its windmill, centred on (cx, cy), 100 px across the rim.
+void drawMedallion(cairo_t* cr, double cx, double cy, bool matte) {
     // Medallion with a scalloped rim.
     cairo_new_path(cr);
     for (int k = 0; k <= 48; ++k) {
@@ -401,7 +394,11 @@ void drawLogo(cairo_t* cr, bool matte) {
         cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
-    ink(kCream);
+    if (matte) {
+        setGrey(cr, 0);
+    } else {
+        setColour(cr, kCream);
+    }
     cairo_fill(cr);
     if (!matte) {
         cairo_arc(cr, cx, cy, 86, 0, 2 * kPi);
@@ -442,6 +439,45 @@ void drawLogo(cairo_t* cr, bool matte) {
         }
         cairo_stroke(cr);
     }
+}
+
+void drawIcon(cairo_t* cr) {
+    // The medallion low and left of the square, the logo's star over its rim at the top right.
+    const double cx = 106, cy = 114;
+    drawMedallion(cr, cx, cy, false);
+    // The name's first letter in the logo's colours, big enough to read at 48 px.
+    cairo_new_path(cr);
+    centredTextPath(cr, "Z", cx, cy + 18, 120, true, true);
+    cairo_set_line_width(cr, 12);
+    setColour(cr, kCream);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 6);
+    setColour(cr, kInk);
+    cairo_stroke_preserve(cr);
+    setColour(cr, 0xF28C1A);
+    cairo_fill(cr);
+    starPath(cr, 176, 44, 30, 13, 0.2);
+    setColour(cr, 0xFFD23F);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 4);
+    setColour(cr, kInk);
+    cairo_stroke(cr);
+}
+
+namespace {
+
+// Overlay 2 (at 160, 62): the zemrik logo, a Delft-blue medallion with the name across it and a wand's star.
+constexpr int kLogoWidth = 320, kLogoHeight = 236;
+void drawLogo(cairo_t* cr, bool matte) {
+    const double cx = kLogoWidth / 2.0, cy = 112;
+    auto ink = [&](std::uint32_t colour) {
+        if (matte) {
+            setGrey(cr, 0);
+        } else {
+            setColour(cr, colour);
+        }
+    };
+    drawMedallion(cr, cx, cy, matte);
     // A wand sweeping up behind the name, ending in a star with sparkles.
     cairo_set_line_width(cr, 6);
     ink(kInk);

@@ -56,6 +56,12 @@ void drawCreditsMap(cairo_t* cr, double left, double top, double width, double h
 using MapDrawer = void (*)(cairo_t* cr, double left, double top, double width, double height);
 Bytes drawContactSheet(const std::vector<Picture>& pictures, MapDrawer drawMap);
 
+// The logo's medallion centred on (cx, cy), and the program's icon drawn from it: the medallion
+// and the logo's star on a transparent kIconSize square (art_intro.cpp).
+void drawMedallion(cairo_t* cr, double cx, double cy, bool matte);
+inline constexpr double kIconSize = 220;
+void drawIcon(cairo_t* cr);
+
 inline constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace datagen

@@ -55,7 +55,8 @@ std::vector<Picture> allPictures() {
 int usage() {
     std::fprintf(stderr,
                  "usage: zemrik-datagen DIR                    write the data pack into DIR\n"
-                 "       zemrik-datagen --contact-sheet FILE.png  draw every picture of the pack on one sheet\n");
+                 "       zemrik-datagen --contact-sheet FILE.png  draw every picture of the pack on one sheet\n"
+                 "       zemrik-datagen --icons DIR               write the program's icons into DIR\n");
     return 2;
 }
 
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         return writeFile(argv[2], sheet) ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+        std::error_code made;
+        std::filesystem::create_directories(argv[2], made);
+        if (datagen::writeIcons(argv[2])) return 0;
+        std::fprintf(stderr, "zemrik-datagen: cannot write the icons into %s\n", argv[2]);
+        return 1;
     }
     if (argc != 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];

@@ -58,4 +58,7 @@ std::vector<Picture> makeTextures();
 Bytes makeCreditsScene();
 Bytes makeTune();
 
+// The program's icon files at the usual sizes (icon.cpp): DIR/zemrik-48.png, -128, -256 and zemrik.svg.
+bool writeIcons(const std::string& dir);
+
 }  // namespace datagen

@@ -41,6 +41,7 @@ const char* const kUsage =
     "  --from TIME    music: take the track from TIME on (seconds, or M:SS)\n"
     "  --text LINE    draw a credits board with these lines (the first one the heading) as TEXTURE\n"
     "  --sheet        draw every picture of DATA_DIR with its name on one PNG\n"
+    "  --version      the program's version\n"
     "Check a whole data folder with: zemrik --check DIR\n";
 
 bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("zemrik-import %s\n", ZEMRIK_VERSION);
             return 0;
         }
         if (arg == "--fit" && hasValue &&
