@@ -134,6 +134,15 @@ cmake_build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXE
 # The same decoder family as Debian's amd64 build, so the music decodes alike.
 configure_build mpg123 --with-cpu=x86-64 --disable-components --enable-libmpg123
 cmake_build libsoxr -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF
+# soxr writes its pkg-config file only for shared builds.
+cat >"$prefix/lib/pkgconfig/soxr.pc" <<EOF
+prefix=$prefix
+Name: soxr
+Description: High quality, one-dimensional sample-rate conversion library
+Version: 0.1.3
+Libs: -L\${prefix}/lib -lsoxr
+Cflags: -I\${prefix}/include
+EOF
 # WAV, AIFF, AU and the other built-in formats; the external codecs (FLAC, Vorbis, Opus, MP3) would
 # each be another library to build for an import that rarely needs them.
 cmake_build libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF \

@@ -12,15 +12,17 @@ set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 
 # zemrik_mingw_library(NAME module...): an imported target with the static link line pkg-config gives.
-# SDL's own entry point (SDL2main, -mwindows) is left out: the programs keep their console main().
+# SDL's own entry point (SDL2main, -mwindows, main renamed SDL_main) is left out: the programs keep their console main().
 function(zemrik_mingw_library name)
   pkg_check_modules(${name} REQUIRED ${ARGN})
   set(flags ${${name}_STATIC_LDFLAGS})
+  set(cflags ${${name}_STATIC_CFLAGS_OTHER})
   list(REMOVE_ITEM flags -lSDL2main -mwindows -lmingw32)
+  list(REMOVE_ITEM cflags -Dmain=SDL_main)
   add_library(zemrik::${name} INTERFACE IMPORTED)
   target_include_directories(zemrik::${name} SYSTEM INTERFACE ${${name}_STATIC_INCLUDE_DIRS})
-  target_compile_options(zemrik::${name} INTERFACE ${${name}_STATIC_CFLAGS_OTHER})
-  target_link_options(zemrik::${name} INTERFACE ${flags})
+  target_compile_options(zemrik::${name} INTERFACE ${cflags})
+  target_link_libraries(zemrik::${name} INTERFACE ${flags})
 endfunction()
 zemrik_mingw_library(SDL2 sdl2)
 zemrik_mingw_library(MPG123 libmpg123)
@@ -29,12 +31,12 @@ zemrik_mingw_library(PNG libpng)
 zemrik_mingw_library(SNDFILE sndfile)
 # LAME ships no pkg-config file.
 add_library(zemrik::LAME INTERFACE IMPORTED)
-target_link_options(zemrik::LAME INTERFACE ${ZEMRIK_MINGW_PREFIX}/lib/libmp3lame.a)
+target_link_libraries(zemrik::LAME INTERFACE ${ZEMRIK_MINGW_PREFIX}/lib/libmp3lame.a)
 
 # What every program of ours is compiled with here: the POSIX calls the shared code makes, mapped
 # onto Windows (platform/windows/posixcompat.h); no build-machine path in the binaries.
 set(ZEMRIK_WINDOWS_COMPILE
-  -include ${PROJECT_SOURCE_DIR}/platform/windows/posixcompat.h
+  $<$<COMPILE_LANGUAGE:CXX>:-include$<SEMICOLON>${PROJECT_SOURCE_DIR}/platform/windows/posixcompat.h>
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=zemrik -ffile-prefix-map=${PROJECT_BINARY_DIR}=build
   -ffile-prefix-map=${ZEMRIK_MINGW_PREFIX}=deps)
 add_compile_options(${ZEMRIK_WINDOWS_COMPILE})
@@ -81,3 +83,6 @@ set(MP3LAME_LIBRARY zemrik::LAME)
 set(MP3LAME_INCLUDE_DIR ${ZEMRIK_MINGW_PREFIX}/include)
 add_subdirectory(tools/import)
 target_sources(zemrik-import PRIVATE ${ZEMRIK_WINDOWS_RESOURCES})
+add_library(zemrik_stb STATIC ${PROJECT_SOURCE_DIR}/packaging/windows/stb.c)
+target_include_directories(zemrik_stb SYSTEM PRIVATE /usr/include/stb)
+target_link_libraries(zemrik-import PRIVATE zemrik_stb)
