@@ -11,6 +11,9 @@
 #include <random>
 #include <system_error>
 
+// The characters of a temporary name's random part.
+static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 static std::string cannotWrite(const std::string& path, int errorNumber) {
     return path + ": cannot write: " + std::strerror(errorNumber);
 }
@@ -27,7 +30,6 @@ bool PendingFile::create(const std::string& path, std::string& error) {
     const std::string folder = path.substr(0, path.size() - name.size());
     // Six random letters, as mkstemp would choose; opened with the usual permissions (0666 less the
     // umask), which mkstemp would not give.
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = folder + "." + name + ".";
@@ -106,5 +108,21 @@ bool writeWholeFile(const std::string& path, const void* data, std::size_t size,
 std::string pendingTarget(const std::string& fileName) {
     // "." + at least one character + "." + six random characters.
     if (fileName.size() < 9 || fileName[0] != '.' || fileName[fileName.size() - 7] != '.') return "";
+    if (fileName.find_first_not_of(kLetters, fileName.size() - 6) != std::string::npos) return "";
     return fileName.substr(1, fileName.size() - 8);
+}
+
+int removePendingLeftovers(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string name = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!name.empty() && pendingTarget(entry.path().filename().string()) == name && entry.is_regular_file(ec) &&
+            fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
 }

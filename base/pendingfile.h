@@ -42,4 +42,9 @@ bool writeWholeFile(const std::string& path, const void* data, std::size_t size,
 
 // The final name a PendingFile's temporary name stands for (".<name>.XXXXXX" gives "<name>"), or "" for
 // any other name: a run killed outright leaves its temporary file, and a later run can recognise it.
+// The six characters must be the letters and digits create() chooses from.
 std::string pendingTarget(const std::string& fileName);
+
+// Removes the temporary files that runs killed outright left for `path` (the files beside it whose
+// pendingTarget() is its name); returns how many went. A file that cannot be removed is left alone.
+int removePendingLeftovers(const std::string& path);

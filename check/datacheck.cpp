@@ -2,6 +2,7 @@
 #include "check/datacheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,30 @@
 #include "base/datafiles.h"
 #include "platform/desktop/music.h"
 #include "world/world.h"
+
+// The textures the scene's materials name, each once, in the order the show loads them.
+static std::vector<std::string> texturesNamed(const World& world) {
+    std::vector<std::string> names;
+    for (const Material& material : world.materials) {
+        if (material.hasTexture && std::find(names.begin(), names.end(), material.textureName) == names.end())
+            names.push_back(material.textureName);
+    }
+    return names;
+}
+
+// Without a scene to name them, every TGA file of the folder is a texture the show could read: each
+// is checked now, so fixing the scene brings no second round of problems. Sorted, for a stable list.
+static std::vector<std::string> textureFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == ".tga" && !entry.is_directory(ec)) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::vector<DataProblem> checkDataFolder(const std::string& folder) {
     std::vector<DataProblem> problems;
@@ -24,16 +49,9 @@ std::vector<DataProblem> checkDataFolder(const std::string& folder) {
         } else if (rule.kind == DataKind::Scene) {
             std::unique_ptr<World> world;
             if (!checkSceneFile(rule, path, world, problem)) problems.push_back(problem);
-            if (!world) continue;
-            std::vector<std::string> seen;
-            for (const Material& material : world->materials) {
-                if (!material.hasTexture) continue;
-                if (std::find(seen.begin(), seen.end(), material.textureName) != seen.end()) continue;
-                seen.push_back(material.textureName);
-                if (!checkTextureFile(textureRule(material.textureName), pathInFolder(folder, material.textureName),
-                                      problem, true)) {
+            for (const std::string& name : world ? texturesNamed(*world) : textureFilesIn(folder)) {
+                if (!checkTextureFile(textureRule(name), pathInFolder(folder, name), problem, true))
                     problems.push_back(problem);
-                }
             }
         } else {
             PcxImage image;

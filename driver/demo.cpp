@@ -1,6 +1,7 @@
 // Start-up, the frame loop and shutdown.
 #include "driver/demo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "base/view.h"
 #include "driver/timeline.h"
 #include "platform/bass.h"
+#include "platform/musicclock.h"
 #include "platform/ptc.h"
 #include "scenes/blend.h"
 #include "scenes/credits.h"
@@ -20,6 +22,11 @@ static StreamHandle musicStream = 0;
 static bool quitRequested = false;
 static MusicClock musicClock = 0.0;
 static SceneStartup sceneStartup = startScenes;
+static std::uint32_t startPosition = 0;
+
+void startShowAt(std::uint32_t position) {
+    startPosition = position;
+}
 
 void useSceneStartup(SceneStartup startup) {
     sceneStartup = startup ? startup : startScenes;
@@ -42,13 +49,31 @@ static void showAudioError(const char* message) {
     BASS_Free();
 }
 
+// One frame of the show drawn into the surface at the current music time.
+static void drawFrame(Surface& surface) {
+    auto* pixels = static_cast<std::uint8_t*>(surface.lock());
+    const ViewBuffer view = reinterpret_cast<ViewBuffer>(pixels + kViewOffsetBytes);
+    const SceneEntry& row = activeSceneTable()[sceneIndex];
+    if (row.renderer) row.renderer(view, musicClock);
+    surface.unlock();
+}
+
+// The frames before startPosition on the capture's clock, drawn and not shown; the last advance sees
+// startPosition itself, as the first frame shown then does.
+static void replayUntilStart(Surface& surface) {
+    for (std::int64_t frame = 1;; ++frame) {
+        drawFrame(surface);
+        const std::int64_t bytes =
+            std::min<std::int64_t>(syntheticMusicFrames(frame, kReplayFps) * kBytesPerFrame, startPosition);
+        musicClock = static_cast<std::uint32_t>(bytes) / kMusicBytesPerSecond;
+        advanceTimeline(musicClock);
+        if (bytes >= startPosition) return;
+    }
+}
+
 static void runFrameLoop(Console& console, Surface& surface) {
     while (!quitRequested) {
-        auto* pixels = static_cast<std::uint8_t*>(surface.lock());
-        const ViewBuffer view = reinterpret_cast<ViewBuffer>(pixels + kViewOffsetBytes);
-        const SceneEntry& row = activeSceneTable()[sceneIndex];
-        if (row.renderer) row.renderer(view, musicClock);
-        surface.unlock();
+        drawFrame(surface);
         surface.copy(console);
         console.update();
 
@@ -108,9 +133,12 @@ int WinMain(InstanceHandle /*instance*/, InstanceHandle /*previousInstance*/, ch
             return 1;
         }
 
-        BASS_Start();
-        BASS_StreamPlay(musicStream, 1, 0);
         musicClock = 0.0;
+        if (startPosition > 0) replayUntilStart(*surface);
+        BASS_Start();
+        if (startPosition > 0) BASS_ChannelSetPosition(musicStream, startPosition, 0);
+        BASS_StreamPlay(musicStream, 1, 0);
+        musicClock = startPosition / kMusicBytesPerSecond;
         fadeStarted = false;
 
         runFrameLoop(*console, *surface);

@@ -29,6 +29,12 @@ void useSceneTable(const SceneTable* table) {
     activeTable = table ? table : &sceneTable;
 }
 
+double fadeOutStartTime() {
+    for (int row = 1; row < kSceneRows; ++row)
+        if (activeTable->at(row).renderer == renderFadeOut) return activeTable->at(row - 1).endTime;
+    return 0.0;
+}
+
 void advanceTimeline(MusicClock t) {
     // The last row is never left: rows 5 and 6 end at 0.0, so without this bound the index would
     // run off the table a few frames after 100.0 s.

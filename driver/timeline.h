@@ -29,6 +29,10 @@ extern bool fadeStarted;
 const SceneTable& activeSceneTable();
 void useSceneTable(const SceneTable* table);  // null restores sceneTable
 
+// The music time at which the active table's fade-out row begins (the end of the row before it); 0 when
+// it has none.
+double fadeOutStartTime();
+
 // Moves to the next row if the current one has ended by time t: at most one row per call, so a jump
 // in music time is caught up one row per frame and each row passed over is still drawn once.
 void advanceTimeline(MusicClock t);

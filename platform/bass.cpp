@@ -39,6 +39,11 @@ int BASS_StreamPlay(StreamHandle stream, int /*flush*/, std::uint32_t /*flags*/)
     return 1;
 }
 
+int BASS_ChannelSetPosition(StreamHandle stream, std::uint64_t position, std::uint32_t /*mode*/) {
+    if (!initialized || !streamOpen || stream != kMusicStream || position % 4 != 0) return 0;
+    return audio()->setStart(static_cast<std::int64_t>(position / 4)) ? 1 : 0;
+}
+
 std::uint32_t BASS_ChannelGetPosition(StreamHandle stream) {
     if (!initialized || !streamOpen || stream != kMusicStream) return 0;
     return audio()->position();

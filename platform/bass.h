@@ -22,6 +22,10 @@ int BASS_Start();
 // Starts the stream from its beginning; flush and flags are not used.
 int BASS_StreamPlay(StreamHandle stream, int flush, std::uint32_t flags);
 
+// Where the next BASS_StreamPlay starts, in bytes from the stream's beginning (whole stereo frames);
+// the position then counts on from there. mode is not used. Zero where the device cannot.
+int BASS_ChannelSetPosition(StreamHandle stream, std::uint64_t position, std::uint32_t mode);
+
 // Bytes of the stream heard so far; never decreasing, and counting on as silence after its end.
 std::uint32_t BASS_ChannelGetPosition(StreamHandle stream);
 

@@ -28,6 +28,9 @@ public:
     // Decodes the whole file; false when it cannot be read or decoded.
     virtual bool createStream(const std::string& path) = 0;
     virtual void start() = 0;
+    // Where the next play() starts, in stereo frames from the track's beginning; the position then counts
+    // on from there. False where the device cannot start anywhere but at 0.
+    virtual bool setStart(std::int64_t frame) { return frame == 0; }
     virtual void play() = 0;
     // The byte position being heard: never decreasing, counting on as silence after the track ends.
     virtual std::uint32_t position() = 0;

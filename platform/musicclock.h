@@ -23,9 +23,40 @@ struct Fade {
     std::int64_t endFrame() const { return startFrame + kFadeFrames; }
 };
 
-// Stereo frames of music played after `updates` console updates at `fps` frames a second, rounded
-// down: frame k of a run shows the music at (k - 1) / fps, and the fractions carry over exactly from
-// one frame to the next.
+// An offline frame rate as a fraction: num / den frames a second, such as 60 / 1, or 30000 / 1001 for
+// the 29.97 of NTSC video.
+struct FrameRate {
+    int num = 60;
+    int den = 1;
+
+    constexpr FrameRate() = default;
+    constexpr FrameRate(int frames, int seconds = 1) : num(frames), den(seconds) {}  // a whole number: N / 1
+    friend constexpr bool operator==(FrameRate, FrameRate) = default;
+};
+
+// Stereo frames of music played after `updates` console updates at `rate`, rounded down: frame k of a
+// run shows the music at (k - 1) * den / num seconds, and the fractions carry over exactly from one
+// frame to the next.
+constexpr std::int64_t syntheticMusicFrames(std::int64_t updates, FrameRate rate) {
+    return updates * kSampleRate * rate.den / rate.num;
+}
 constexpr std::int64_t syntheticMusicFrames(std::int64_t updates, int fps) {
-    return updates * kSampleRate / fps;
+    return syntheticMusicFrames(updates, FrameRate{fps, 1});
+}
+
+// A music time as given on the command line, exactly: num / den seconds (den a power of ten).
+struct ExactSeconds {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+};
+
+// Stereo frames of music before time t, rounded down.
+constexpr std::int64_t musicFramesBefore(ExactSeconds t) {
+    return t.num * kSampleRate / t.den;
+}
+
+// The first frame, counted from 1, whose music time (k - 1) * den / num is at or after t.
+constexpr long firstFrameFrom(ExactSeconds t, FrameRate rate) {
+    const std::int64_t top = t.num * rate.num, bottom = t.den * rate.den;
+    return static_cast<long>((top + bottom - 1) / bottom) + 1;
 }

@@ -22,7 +22,9 @@ set(ZEMRIK_PLATFORM_SOURCES
   platform/desktop/programfolder.cpp
   platform/sdl/audio.cpp
   platform/sdl/chatter.cpp
+  platform/sdl/enlarge.cpp
   platform/sdl/errorbox.cpp
+  platform/sdl/framebuffer.cpp
   platform/sdl/layout.cpp
   platform/sdl/live.cpp
   platform/sdl/pacing.cpp

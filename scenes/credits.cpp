@@ -49,11 +49,16 @@ LoadStatus loadCredits() {
     registerWorld(world.get());
     collectTextureNames();
     // A texture that is there but unusable is checked here first, so it is reported with its fix; a
-    // missing one is left to the loader, whose message names the material that asked for it.
+    // missing one is left to the loader, whose message names the material that asked for it, and gets
+    // its fix added: the first one missing is the one the loader stops at.
+    std::string missingFix;
     for (const std::string& name : textureNames()) {
         const std::string path = dataPath(kTextureFolder + name);
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
+        if (!std::filesystem::exists(path, ec)) {
+            if (missingFix.empty()) missingFix = importCommand(textureRule(name), {}, path);
+            continue;
+        }
         if (!checkTextureFile(textureRule(name), path, problem)) {
             initWorldList();
             return LoadStatus::failure(problem.text());
@@ -62,6 +67,8 @@ LoadStatus loadCredits() {
     status = loadTextures(kTextureFolder);
     if (!status) {
         initWorldList();
+        if (!missingFix.empty() && status.message.find("which cannot be opened") != std::string::npos)
+            status.message += "; fix: " + missingFix;
         return status;
     }
 

@@ -2,6 +2,7 @@
 // clock; the audio goes to WAV, or into the video frame by frame.
 #include "platform/capture/capture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,8 +72,8 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
             if (!writeFrame(error)) throw CaptureStop{CaptureStop::Failed, error};
         }
         if (settings.progress) settings.progress->frameDone(updates);
-        // Nothing after the last frame of a video's range would be kept: the run is over.
-        if (settings.video && settings.lastFrame > 0 && updates >= settings.lastFrame)
+        // Nothing after the last frame of the range would be kept: the run is over.
+        if (settings.writeFrames && settings.lastFrame > 0 && updates >= settings.lastFrame)
             throw CaptureStop{CaptureStop::RangeDone, ""};
     }
     bool writeFrame(std::string& error) {
@@ -132,9 +133,11 @@ bool CaptureBackend::finishFrames(std::string& error) {
 
 bool CaptureBackend::writeAudio(std::string& error) {
     State& s = *state_;
-    const std::int64_t frames = s.musicFrames();
+    const std::int64_t from =
+        s.settings.writeFrames ? std::min(s.musicFramesAt(s.settings.firstFrame - 1), s.musicFrames()) : 0;
+    const std::int64_t frames = s.musicFrames() - from;
     std::vector<std::int16_t> heard(static_cast<std::size_t>(frames) * 2);
-    renderMusic(s.track, s.fade, 0, heard.data(), static_cast<std::size_t>(frames));
+    renderMusic(s.track, s.fade, from, heard.data(), static_cast<std::size_t>(frames));
     return writeWav(s.settings.folder + "/audio.wav", heard.data(), heard.size(), error);
 }
 
@@ -150,7 +153,7 @@ long long CaptureBackend::bytesWritten() const {
     return state_->pngs ? state_->pngs->bytesWritten() : 0;
 }
 
-long showFrames(double fadeOutStart, int fps) {
+long showFrames(double fadeOutStart, FrameRate fps) {
     // The timeline enters the fade-out row after the first update whose clock reaches fadeOutStart; the
     // next frame starts the slide at that position, and the run ends with the first update past its end.
     long n = 0;

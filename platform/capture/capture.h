@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/musicclock.h"
 
 class Progress;
 class VideoWriter;
@@ -16,7 +17,7 @@ class VideoWriter;
 struct CaptureSettings {
     std::string folder;            // PNG frames and audio.wav go here (it must exist) unless video is set
     VideoWriter* video = nullptr;  // already open: the frames and their music go here instead
-    int fps = 60;                  // frames per second of music time
+    FrameRate fps;                 // frames per second of music time
     long firstFrame = 1;           // frames numbered from 1; only firstFrame..lastFrame are written
     long lastFrame = -1;           // -1: to the end
     bool writeFrames = true;       // false: no frame at all (timing the whole render)
@@ -42,7 +43,9 @@ public:
     // After the run: writes the frames still being encoded, in order. False with error set when one
     // cannot be written.
     bool finishFrames(std::string& error);
-    // Writes DIR/audio.wav: the music as heard until the run ended, faded as the show faded it.
+    // Writes DIR/audio.wav: the music as heard over the frames written (from the first frame of the
+    // range, or the whole show without frames), faded as the show faded it: what a video of the same
+    // frames holds.
     bool writeAudio(std::string& error);
 
     long framesShown() const;    // console updates so far: the show's frames drawn
@@ -56,4 +59,4 @@ private:
 
 // The number of frames the show lasts at `fps` on this back-end's clock, when its fade-out begins once
 // the music time reaches fadeOutStart seconds (the slide started then lasts 1.5 s).
-long showFrames(double fadeOutStart, int fps);
+long showFrames(double fadeOutStart, FrameRate fps);

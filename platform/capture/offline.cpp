@@ -25,29 +25,41 @@
 
 namespace fs = std::filesystem;
 
-// Ctrl+C and SIGTERM end an offline run at the next frame, so it can finish or remove its files; a
-// second signal ends the process at once (the handler resets itself).
+// Ctrl+C and SIGTERM end an offline run at the next frame, so it can finish or remove its files. A
+// second signal ends the process at once: the file being written stays under its hidden temporary
+// name, so the handler says so in one line (made before the run: a handler may only write), and the
+// next run into the same place removes it.
 static volatile std::sig_atomic_t stopSignal = 0;
+static std::string secondSignalLine;
 
 static void onStopSignal(int signal) {
-    stopSignal = signal;
+    if (stopSignal == 0) {
+        stopSignal = signal;
+        return;
+    }
+    const ssize_t written = ::write(STDERR_FILENO, secondSignalLine.data(), secondSignalLine.size());
+    static_cast<void>(written);
+    ::_exit(128 + signal);
 }
 
-static void catchStopSignals() {
+// `leftover` says what the second signal leaves behind, for its line.
+static void catchStopSignals(const std::string& leftover) {
+    // On a terminal the progress line may be open: the message starts a line of its own.
+    secondSignalLine = std::string(::isatty(STDERR_FILENO) == 1 ? "\r\033[K" : "") + "zemrik: " +
+                       printable("stopped at once by a second signal: " + leftover +
+                                 " stays as a hidden partial file, which the next run there removes") +
+                       "\n";
     struct sigaction action {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
 
 // The show's length in frames at this rate: its fade-out row starts where the row before it ends.
-static long expectedShowFrames(int fps) {
-    const SceneTable& table = activeSceneTable();
-    for (int row = 1; row < kSceneRows; ++row)
-        if (table[row].renderer == renderFadeOut) return showFrames(table[row - 1].endTime, fps);
-    return 0;
+static long expectedShowFrames(FrameRate fps) {
+    const double fadeOut = fadeOutStartTime();
+    return fadeOut > 0 ? showFrames(fadeOut, fps) : 0;
 }
 
 static ProgressSettings progressSettings(const ProgramOptions& options) {
@@ -56,6 +68,9 @@ static ProgressSettings progressSettings(const ProgramOptions& options) {
     progress.terminal = ::isatty(STDERR_FILENO) == 1;
     progress.fps = options.fps;
     progress.expectedFrames = expectedShowFrames(options.fps);
+    // A run with frames ends with the last frame of its range.
+    if (options.lastFrame > 0 && !options.writeNoFrames)
+        progress.expectedFrames = std::min(progress.expectedFrames, options.lastFrame);
     return progress;
 }
 
@@ -85,13 +100,18 @@ static std::string framesText(const ProgramOptions& options) {
 
 static std::string pastTheEnd(const ProgramOptions& options, long shown) {
     return framesText(options) + " lies past the end of the show (" + std::to_string(shown) + " frames at " +
-           std::to_string(options.fps) + " fps); nothing written";
+           frameRateText(options.fps) + " fps); nothing written";
 }
 
 static std::string megabytes(long long bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
     return text;
+}
+
+// The music time `frames` frames last, to the sample; for messages.
+static double musicSeconds(long frames, FrameRate fps) {
+    return static_cast<double>(syntheticMusicFrames(frames, fps)) / kSampleRate;
 }
 
 static std::string seconds(double value) {
@@ -114,23 +134,24 @@ static int signalStatus() {
 }
 
 // Old frames beside new ones would mix two runs in one video, so a folder that holds some is refused
-// unless --force, which removes them (and any a killed run left half-written) before the run starts.
+// unless --force, which removes them before the run starts. Half-written files that a killed run left
+// under their temporary names are never anyone's work: they go in any case.
 static bool clearOldFrames(const ProgramOptions& options) {
     const auto isFrame = [](const std::string& name) {
         return name.size() == 15 && name.rfind("frame-", 0) == 0 && name.compare(11, 4, ".png") == 0;
     };
-    std::vector<fs::path> old;
+    std::vector<fs::path> old, leftovers;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(options.captureFolder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (isFrame(name) || isFrame(pendingTarget(name)) || pendingTarget(name) == "audio.wav")
-            old.push_back(entry.path());
+        if (isFrame(name)) old.push_back(entry.path());
+        if (isFrame(pendingTarget(name)) || pendingTarget(name) == "audio.wav") leftovers.push_back(entry.path());
     }
-    if (old.empty()) return true;
-    if (!options.force) {
+    if (!old.empty() && !options.force) {
         printMessage(options.captureFolder + " already holds frame-*.png files; --force replaces them");
         return false;
     }
+    old.insert(old.end(), leftovers.begin(), leftovers.end());
     for (const fs::path& path : old) {
         if (!fs::remove(path, ec) && ec) {
             printMessage(path.string() + ": cannot remove: " + ec.message());
@@ -148,7 +169,7 @@ int runCapture(const ProgramOptions& options) {
         return 1;
     }
     if (!rangeInShow(options) || !clearOldFrames(options)) return 1;
-    catchStopSignals();
+    catchStopSignals("the frame being written in " + options.captureFolder);
     Progress progress(progressSettings(options));
     CaptureSettings settings;
     settings.folder = options.captureFolder;
@@ -184,10 +205,12 @@ int runCapture(const ProgramOptions& options) {
         progress.error(error + "; kept " + kept + " in " + options.captureFolder);
         return 1;
     }
-    const double music = static_cast<double>(backend.framesShown()) / options.fps;
+    // The music audio.wav holds: from the first frame written to the last frame shown.
+    const long first = settings.writeFrames ? std::min(options.firstFrame - 1, backend.framesShown()) : 0;
+    const double music = musicSeconds(backend.framesShown() - first, options.fps);
     if (interrupted) {
-        progress.error("interrupted at " + seconds(music) + ": kept " + kept + " and audio.wav up to there in " +
-                       options.captureFolder);
+        progress.error("interrupted at " + seconds(musicSeconds(backend.framesShown(), options.fps)) + ": kept " +
+                       kept + " and audio.wav up to there in " + options.captureFolder);
         return signalStatus();
     }
     if (!settings.writeFrames) {
@@ -212,27 +235,35 @@ int runVideo(const ProgramOptions& options) {
     }
     if (!rangeInShow(options)) return 1;
     std::error_code ec;
+    // Checked before anything is rendered: the rename at the end would fail onto a folder.
+    if (fs::is_directory(options.videoFile, ec)) {
+        printMessage(options.videoFile + ": is a folder; give a file name such as " +
+                     (fs::path(options.videoFile) / "show.mp4").string());
+        return 1;
+    }
     if (fs::exists(options.videoFile, ec) && !options.force) {
         printMessage(options.videoFile + " already exists; --force replaces it");
         return 1;
     }
+    removePendingLeftovers(options.videoFile);
     VideoSettings videoSettings;
     videoSettings.path = options.videoFile;
     videoSettings.fps = options.fps;
     videoSettings.scale = options.videoScale;
     videoSettings.width = kSurfaceWidth;
     videoSettings.height = kSurfaceHeight;
+    videoSettings.frameWidth = options.videoWidth;
+    videoSettings.frameHeight = options.videoHeight;
+    videoSettings.lossless = options.lossless;
+    videoSettings.quality = options.quality;
     VideoWriter video;
     std::string error;
     if (!video.open(videoSettings, error)) {
         printMessage(error);
         return 1;
     }
-    catchStopSignals();
-    ProgressSettings shown = progressSettings(options);
-    // A video's run ends with the last frame of its range.
-    if (options.lastFrame > 0) shown.expectedFrames = std::min(shown.expectedFrames, options.lastFrame);
-    Progress progress(shown);
+    catchStopSignals(options.videoFile);
+    Progress progress(progressSettings(options));
     CaptureSettings settings;
     settings.video = &video;
     settings.fps = options.fps;
@@ -263,7 +294,7 @@ int runVideo(const ProgramOptions& options) {
     }
     const std::string range =
         "frames " + std::to_string(options.firstFrame) + " to " + std::to_string(options.firstFrame + frames - 1);
-    const std::string length = seconds(static_cast<double>(frames) / options.fps);
+    const std::string length = seconds(musicSeconds(frames, options.fps));
     if (interrupted) {
         progress.error("interrupted: " + options.videoFile + " holds " + range + " (" + length +
                        "), a complete, shorter video");

@@ -19,7 +19,11 @@ void Progress::frameDone(long frame) {
         firstFrame_ = lastShown_ = now;
         return;
     }
-    const long tenSeconds = frame / (10L * settings_.fps);
+    // Music time after the frame, exactly as the clock counts it.
+    const auto musicAfter = [&](long frames) {
+        return static_cast<double>(syntheticMusicFrames(frames, settings_.fps)) / kSampleRate;
+    };
+    const long tenSeconds = static_cast<long>(syntheticMusicFrames(frame, settings_.fps) / (10 * kSampleRate));
     if (settings_.terminal) {
         if (now - lastShown_ < std::chrono::milliseconds(250)) return;
     } else if (tenSeconds == lastTenSeconds_) {
@@ -29,13 +33,12 @@ void Progress::frameDone(long frame) {
     lastTenSeconds_ = tenSeconds;
     const double seconds = std::chrono::duration<double>(now - firstFrame_).count();
     const double rate = seconds > 0 ? static_cast<double>(frame - 1) / seconds : 0.0;
-    const double music = static_cast<double>(frame) / settings_.fps;
+    const double music = musicAfter(frame);
     char text[160];
     if (settings_.expectedFrames > 0 && frame <= settings_.expectedFrames) {
         const double left = rate > 0 ? static_cast<double>(settings_.expectedFrames - frame) / rate : 0.0;
         std::snprintf(text, sizeof text, "zemrik: frame %ld of %ld, %.1f s of %.1f s, %.0f fps, %.0f s left", frame,
-                      settings_.expectedFrames, music, static_cast<double>(settings_.expectedFrames) / settings_.fps,
-                      rate, left);
+                      settings_.expectedFrames, music, musicAfter(settings_.expectedFrames), rate, left);
     } else {
         std::snprintf(text, sizeof text, "zemrik: frame %ld, %.1f s, %.0f fps", frame, music, rate);
     }

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <string>
 
+#include "platform/musicclock.h"
+
 struct ProgressSettings {
     bool quiet = false;     // no progress and no summary; errors are still reported
     bool terminal = false;  // standard error is a terminal: one updating line
-    int fps = 60;
+    FrameRate fps;
     long expectedFrames = 0;  // the show's length in frames; 0 when unknown
 };
 

@@ -1,5 +1,6 @@
 // The program's entry: reads the added options, installs the live or the capture back-end, and runs
 // the show through WinMain, or checks a data folder.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "base/printable.h"
 #include "check/datacheck.h"
 #include "driver/demo.h"
+#include "driver/timeline.h"
 #include "platform/capture/offline.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/programfolder.h"
@@ -20,6 +22,17 @@ static int runLive(const ProgramOptions& options) {
     settings.scale = options.scaleFilter == ScaleFilter::Sharp    ? ScaleMethod::Sharp
                      : options.scaleFilter == ScaleFilter::Smooth ? ScaleMethod::Smooth
                                                                   : kDefaultScaleMethod;
+    if (options.startGiven) {
+        // The replay before a preview plays no slide: the show must not have begun fading there.
+        const double start = static_cast<double>(options.start.num) / static_cast<double>(options.start.den);
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.1f", fadeOutStartTime());
+        if (!(start < fadeOutStartTime())) {
+            printMessage(std::string("--start needs a time before ") + limit + " s, where the show fades out");
+            return 2;
+        }
+    }
+    startShowAt(options.startGiven ? static_cast<std::uint32_t>(musicFramesBefore(options.start) * kBytesPerFrame) : 0);
     LiveBackend backend(settings);
     installDevices(backend.devices());
     char commandLine[] = "";

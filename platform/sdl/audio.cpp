@@ -70,6 +70,11 @@ void LiveAudio::start() {
     if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
+bool LiveAudio::setStart(std::int64_t frame) {
+    startFrame_ = std::max<std::int64_t>(frame, 0);
+    return true;
+}
+
 void LiveAudio::play() {
     if (testClock_) {
         testClock_->play();
@@ -82,7 +87,7 @@ void LiveAudio::play() {
     }
     SDL_LockAudioDevice(device_);
     playing_ = true;
-    handedFrames_ = 0;
+    handedFrames_ = startFrame_;
     lastRequest_ = Clock::now();
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
@@ -95,15 +100,17 @@ static std::int64_t framesSince(std::chrono::steady_clock::time_point then) {
 }
 
 std::int64_t LiveAudio::heardFrames() {
-    std::int64_t heard = 0;
+    // From where play() started: never before it, even before the device has asked for anything.
+    std::int64_t heard = startFrame_;
     if (testClock_) {
-        heard = testClock_->musicFrames();
+        heard += testClock_->musicFrames();
     } else if (silent_) {
-        heard = playing_ ? framesSince(silentStart_) : 0;
+        heard += playing_ ? framesSince(silentStart_) : 0;
     } else {
         SDL_LockAudioDevice(device_);
-        if (playing_ && handedFrames_ > 0) {
-            heard = handedFrames_ - bufferFrames_ + std::min(framesSince(lastRequest_), bufferFrames_);
+        if (playing_ && handedFrames_ > startFrame_) {
+            heard = std::max(startFrame_,
+                             handedFrames_ - bufferFrames_ + std::min(framesSince(lastRequest_), bufferFrames_));
         }
         SDL_UnlockAudioDevice(device_);
     }

@@ -24,6 +24,7 @@ public:
     bool init() override;
     bool createStream(const std::string& path) override;
     void start() override;
+    bool setStart(std::int64_t frame) override;
     void play() override;
     std::uint32_t position() override;
     void slideToSilence() override;
@@ -44,6 +45,7 @@ private:
     bool audioStarted_ = false;
     bool silent_ = false;  // no device: the clock runs on real time
     std::int64_t bufferFrames_ = 0;
+    std::int64_t startFrame_ = 0;  // where play() starts the track (zemrik --start)
 
     std::vector<std::int16_t> track_;
     // Shared with the audio thread; touched only inside SDL_LockAudioDevice on this side.

@@ -13,6 +13,7 @@ struct FramePacer {
     int checked = 0;           // presents checked in the current block
     int quick = 0;             // of those, the ones that came sooner than a refresh allows
     double due = -1;           // self-paced: when the previous frame was due; -1 until pacing starts
+    long missed = 0;           // refreshes that passed with no new frame ready, since the first present
 };
 
 // Vsync is checked in blocks of this many presents: where more than half of a block came back sooner
@@ -25,4 +26,7 @@ constexpr int kVsyncCheckFrames = 60;
 // time to wait until before the next frame begins: `now` itself where no wait is due. Self-paced frames
 // fall due one refresh after the previous one; a frame that comes late restarts the beat from now rather
 // than rushing the next ones to catch up.
+// Every refresh a frame comes too late for counts in `missed`: under vsync, each refresh beyond the first
+// between two presents (an interval of 2.4 refreshes misses 1, of 2.6 misses 2); self-paced, each
+// refresh that passed between the frame's due time plus one refresh and its present.
 double paceAfterPresent(FramePacer& pacer, double now);

@@ -6,18 +6,45 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 #include <thread>
 
 #include "base/printable.h"
 #include "platform/ptc.h"
 #include "platform/sdl/chatter.h"
+#include "platform/sdl/framebuffer.h"
 #include "platform/sdl/testclock.h"
 
 constexpr int kEscapeKey = 27;
 
+// Seconds of processor time used by every thread of the process.
+static double processSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+static double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+static bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The renderer, accelerated where one exists; with vsync where it offers it.
+static SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = withoutChatter(
+        [&] { return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
+    if (renderer) return renderer;
+    return withoutChatter(
+        [&] { return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC); });
+}
+
 LiveConsole::LiveConsole(const WindowSettings& settings, std::vector<std::string>* notices, TestClock* testClock)
-    : settings_(settings), notices_(notices), testClock_(testClock) {}
+    : settings_(settings), notices_(notices), testClock_(testClock) {
+    stats_.on = environmentSet("ZEMRIK_LIVE_STATS");
+}
 
 LiveConsole::~LiveConsole() {
     close();
@@ -98,13 +125,26 @@ void LiveConsole::open(const std::string& title, bool fullscreen, int width, int
     window_ = withoutChatter(
         [&] { return SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, flags); });
     if (!window_) fail("cannot open a window");
-    renderer_ = withoutChatter(
-        [&] { return SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
-    if (!renderer_) {
-        renderer_ = withoutChatter(
-            [&] { return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC); });
-    }
+    // The window's own pixels, where we draw into them, go straight to the display: SDL would otherwise
+    // route them through a GL texture, on the very software rasterizer they replace.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = createRenderer(window_);
     if (!renderer_) fail("cannot draw into the window");
+    // A renderer that draws on the processor converts, enlarges, clears and sends the whole window every
+    // frame; our own loops do the same picture with a fraction of the work (ZEMRIK_LIVE_PRESENT=renderer
+    // keeps the renderer, for comparing the two).
+    const char* present = std::getenv("ZEMRIK_LIVE_PRESENT");
+    if (drawsInSoftware(renderer_) && !(present && std::string_view(present) == "renderer")) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (withoutChatter([&] { return SDL_GetWindowSurface(window_); })) {
+            framebuffer_ = std::make_unique<Framebuffer>();
+            startFramebuffer(*framebuffer_, picture_, settings_.scale);
+        } else {
+            renderer_ = createRenderer(window_);  // a video driver without window pixels (Wayland)
+            if (!renderer_) fail("cannot draw into the window");
+        }
+    }
     SDL_ShowWindow(window_);
     if (!full) {
         // Placed again once its frame is known, so the frame too lies inside the usable area.
@@ -116,16 +156,20 @@ void LiveConsole::open(const std::string& title, bool fullscreen, int width, int
         }
     }
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
+    if (renderer_) SDL_GetRendererInfo(renderer_, &info);
     pacer_ = FramePacer{};
     pacer_.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0) pacer_.period = refreshPeriod(mode.refresh_rate);
-    createTextures();
     SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (renderer_) {
+        createTextures();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    } else if (!presentFramebuffer(*framebuffer_, window_)) {
+        fail("cannot show the picture");
+    }
     pumpEvents();
     for (const std::string& notice : *notices_) printMessage(notice);
     notices_->clear();
@@ -146,6 +190,11 @@ void LiveConsole::destroyTextures() {
 }
 
 void LiveConsole::copy(const std::uint32_t* pixels) {
+    if (stats_.on) stats_.copyCpu = processSeconds();
+    if (framebuffer_) {
+        if (takePicture(*framebuffer_, pixels)) ++stats_.changed;
+        return;
+    }
     if (SDL_UpdateTexture(texture_, nullptr, pixels, picture_.width * 4) != 0) fail("cannot show the picture");
 }
 
@@ -190,11 +239,46 @@ void LiveConsole::pace() {
     if (wake > now) std::this_thread::sleep_for(std::chrono::duration<double>(wake - now));
 }
 
+void LiveConsole::countFrame() {
+    if (!stats_.on) return;
+    const double now = processSeconds();
+    if (!stats_.started) {
+        stats_.started = true;
+        stats_.startCpu = now;
+        stats_.startWall = steadySeconds();
+        stats_.startMissed = pacer_.missed;
+        stats_.changed = 0;
+        std::printf("zemrik: live stats start\n");
+        std::fflush(stdout);
+        return;
+    }
+    ++stats_.frames;
+    if (stats_.copyCpu >= 0) stats_.presentCpu += now - stats_.copyCpu;
+    stats_.copyCpu = -1;
+}
+
+void LiveConsole::reportStats() {
+    if (!stats_.on || !stats_.started || stats_.reported) return;
+    stats_.reported = true;
+    const double cpu = processSeconds() - stats_.startCpu;
+    std::printf(
+        "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %.6f rest_cpu %.6f wall %.6f path %s\n",
+        stats_.frames, framebuffer_ ? stats_.changed : -1L, pacer_.missed - stats_.startMissed, stats_.presentCpu,
+        cpu - stats_.presentCpu, steadySeconds() - stats_.startWall, framebuffer_ ? "framebuffer" : "renderer");
+    std::fflush(stdout);
+}
+
 void LiveConsole::update() {
-    draw();
-    SDL_RenderPresent(renderer_);
+    if (framebuffer_) {
+        if (!presentFramebuffer(*framebuffer_, window_)) fail("cannot show the picture");
+    } else {
+        draw();
+        SDL_RenderPresent(renderer_);
+    }
     pace();
+    countFrame();
     if (testClock_ && testClock_->countUpdate()) {
+        reportStats();
         std::printf("zemrik: test clock holds frame %ld\n", testClock_->holdFrame);
         std::fflush(stdout);
     }
@@ -251,6 +335,11 @@ void LiveConsole::pumpEvents() {
                 break;
             }
             case SDL_WINDOWEVENT:
+                // Our own pixels are drawn again whole after anything that may have lost or moved them.
+                if (framebuffer_ && event.window.event != SDL_WINDOWEVENT_MOVED &&
+                    event.window.event != SDL_WINDOWEVENT_ENTER && event.window.event != SDL_WINDOWEVENT_LEAVE) {
+                    framebuffer_->redraw = true;
+                }
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                     SDL_DisplayMode mode{};
                     if (SDL_GetCurrentDisplayMode(event.window.data1, &mode) == 0) {
@@ -259,6 +348,7 @@ void LiveConsole::pumpEvents() {
                 }
                 break;
             case SDL_RENDER_DEVICE_RESET:  // the textures went with the device
+                if (!renderer_) break;
                 destroyTextures();
                 createTextures();
                 break;
@@ -282,6 +372,8 @@ int LiveConsole::readKey() {
 }
 
 void LiveConsole::close() {
+    reportStats();
+    framebuffer_.reset();
     destroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

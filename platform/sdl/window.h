@@ -3,6 +3,7 @@
 // display, and the keys (Alt+Enter toggles full screen; closing the window acts as Escape).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,24 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct TestClock;
+struct Framebuffer;
+
+// Benchmark-only (the environment variable ZEMRIK_LIVE_STATS set): the processor time the picture's
+// presentation takes (copy and update, with every thread's time meanwhile, GL workers included) and
+// the time of everything else (the show's rendering), from the end of the first update on, and the
+// refreshes missed. One line "zemrik: live stats start" after the first update; one line of figures
+// when the test clock holds its frame or the window closes.
+struct LiveStats {
+    bool on = false;
+    bool started = false, reported = false;
+    long frames = 0;        // updates since the start
+    long changed = 0;       // of those, pictures that differed from the one before (software path only)
+    double copyCpu = -1;    // process time when the current frame's copy began
+    double presentCpu = 0;  // seconds in presentation
+    double startCpu = 0;    // process time at the start
+    double startWall = 0;   // and steady-clock time
+    long startMissed = 0;   // the pacer's count at the start
+};
 
 struct WindowSettings {
     bool window = false;  // a window even where the console asks for the full screen
@@ -48,6 +67,8 @@ private:
     void toggleFullscreen();
     void pumpEvents();
     void pushKey(int code);
+    void countFrame();
+    void reportStats();
 
     WindowSettings settings_;
     std::vector<std::string>* notices_;
@@ -55,12 +76,14 @@ private:
     PixelSize picture_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;  // the picture as copied from the surface
-    SDL_Texture* stage_ = nullptr;    // sharp: the whole-multiple enlargement before the smooth step
+    SDL_Texture* texture_ = nullptr;            // the picture as copied from the surface
+    SDL_Texture* stage_ = nullptr;              // sharp: the whole-multiple enlargement before the smooth step
+    std::unique_ptr<Framebuffer> framebuffer_;  // in place of the renderer where that draws in software
     int stageMultiple_ = 0;
     bool videoStarted_ = false;
     PixelRect windowed_;  // where the window was before full screen; empty until known
     FramePacer pacer_;
     int keys_[64] = {};  // a fixed ring of key codes: nothing is allocated while the show runs
     int keyHead_ = 0, keyCount_ = 0;
+    LiveStats stats_;
 };

@@ -67,12 +67,23 @@ TEST_F(PendingFileTest, FailuresNameTheTargetAndLeaveNothing) {
     EXPECT_EQ(entries(), 1u);
 }
 
+// What a killed run left for one target goes; the target itself, other targets' files and look-alikes stay.
+TEST_F(PendingFileTest, LeftoversOfATargetAreRemovedAndNothingElse) {
+    for (const char* name : {".out.bin.Ab3dE9", ".out.bin.zzzzzz", "out.bin", ".other.bin.Ab3dE9", ".out.bin.a-b.c."})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(removePendingLeftovers((dir / "out.bin").string()), 2);
+    EXPECT_EQ(entries(), 3u);
+    EXPECT_TRUE(fs::exists(dir / "out.bin"));
+    EXPECT_EQ(removePendingLeftovers((dir / "out.bin").string()), 0);
+}
+
 TEST(PendingTarget, RecognisesOnlyTemporaryNames) {
     EXPECT_EQ(pendingTarget(".frame-00001.png.Ab3dE9"), "frame-00001.png");
     EXPECT_EQ(pendingTarget(".a.XXXXXX"), "a");
     EXPECT_EQ(pendingTarget("frame-00001.png"), "");
     EXPECT_EQ(pendingTarget(".hidden"), "");
     EXPECT_EQ(pendingTarget("..XXXXXX"), "");
+    EXPECT_EQ(pendingTarget(".clip.mkv.bak-01"), "");  // not the letters create() draws from
 }
 
 }  // namespace

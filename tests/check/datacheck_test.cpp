@@ -79,6 +79,26 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
     EXPECT_EQ(output, "d: the show would start\n");
 }
 
+// An unreadable scene names no textures, yet the folder's texture files are checked all the same:
+// fixing the scene must not bring a second round of problems.
+TEST(DataCheck, AnUnreadableSceneStillHasEveryTextureFileChecked) {
+    Workspace work("check-scene");
+    fs::copy(ZEMRIK_DATA_DIR, work.path / "d", fs::copy_options::recursive);
+    std::string output;
+    ASSERT_EQ(run(work.path,
+                  "convert -size 20x20 xc:red d/creds.3ds.png && mv d/creds.3ds.png d/creds.3ds && "
+                  "head -c 1000 d/code.tga >short && mv short d/code.tga && mkdir d/folder.tga",
+                  output),
+              0)
+        << output;
+    const std::vector<DataProblem> problems = checkDataFolder((work.path / "d").string());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].path, (work.path / "d/creds.3ds").string());
+    EXPECT_EQ(problems[1].path, (work.path / "d/code.tga").string());
+    EXPECT_EQ(problems[1].problem, "holds 327 pixels after its header");
+    EXPECT_EQ(problems[1].fix, "zemrik-import PICTURE " + problems[1].path);
+}
+
 TEST(DataCheck, WithoutAFolderItChecksTheOneTheShowWouldUse) {
     Workspace work("check-default");
     std::string output;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,7 @@ protected:
         useSceneStartup(loadNothing);
     }
     void TearDown() override {
+        startShowAt(0);
         installDevices({});
         useSceneTable(nullptr);
         useSceneStartup(nullptr);
@@ -296,6 +299,80 @@ TEST_F(DemoTest, ConsoleFailureInTheLoopIsReportedAndExitsWithStatusOne) {
     EXPECT_EQ(system.boxes[0].first, "fake console lost\n");
     EXPECT_TRUE(console.closed);  // released on the way out
     EXPECT_FALSE(audio.freed);    // the audio is left alone on this path
+}
+
+// A start later than 0 draws, unseen, the frames an uninterrupted run on the capture clock draws before
+// it, then plays the music from there: the scenes are called with exactly the times, in exactly the
+// rows, of the uninterrupted run, and the first frame shown is that run's frame at the start.
+TEST_F(DemoTest, AStartReplaysTheCaptureClockThenPlaysTheMusicFromThere) {
+    constexpr int kStartFrame = 1200;  // 20.0 s at 60 fps: frame 1201 is the first shown
+    steadyClock(kStartFrame + 30, kReplayFps);
+    console.keysAfterFrame[kStartFrame + 10] = {27};
+    audio.slidePollsLeft = 0;
+    ASSERT_EQ(run(), 0);
+    const std::vector<Drawn> whole = drawn;
+
+    drawn.clear();
+    audio = FakeAudio{};
+    console = FakeConsole{};
+    audio.positions.assign(whole.size(), 0);
+    for (int k = 1; k <= 30; ++k) audio.positions[static_cast<std::size_t>(k - 1)] = (kStartFrame + k) * 2940u;
+    console.keysAfterFrame[10] = {27};
+    audio.slidePollsLeft = 0;
+    startShowAt(kStartFrame * 2940u);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(audio.calls,
+              (std::vector<std::string>{"init", "createStream", "start", "setStart", "play", "stop", "free"}));
+    EXPECT_EQ(audio.startFrame, kStartFrame * 735);
+    EXPECT_EQ(console.updates, 10);  // only the frames from the start are shown
+    ASSERT_EQ(drawn.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(drawn[i].row, whole[i].row) << i;
+        EXPECT_EQ(drawn[i].t, whole[i].t) << i;
+    }
+    // The first frame shown draws the start's time.
+    const std::size_t firstShown = whole.size() - 10;
+    EXPECT_EQ(drawn[firstShown].t, 20.0);
+}
+
+// The same with the show's own scenes, whose state builds up frame by frame (the story's stages, the
+// credits' first frame): the frame shown first at a start has the pixels of the uninterrupted run's
+// frame at that time, as the capture draws it.
+TEST_F(DemoTest, TheFirstFrameOfAStartIsTheUninterruptedRunsFrame) {
+    if (!std::filesystem::exists("data/creds.3ds")) GTEST_SKIP() << "no data pack in the working folder";
+    useSceneTable(nullptr);
+    useSceneStartup(nullptr);
+    struct Keeper : FakeConsole {
+        std::map<int, std::vector<std::uint32_t>> kept;  // the frames asked for, by update
+        void update() override {
+            FakeConsole::update();
+            if (kept.count(updates)) kept[updates] = lastCopy;
+        }
+    };
+    // Frames at 1.1 s (the intro's first), 16.8 s (the story's), 30.25 s (a later stage), 50.3 s (the
+    // credits' first) and 57.5 s. Each run ends with Escape after the last frame it needs.
+    const std::vector<int> frames = {67, 1009, 1816, 3019, 3451};
+    Keeper whole;
+    for (const int frame : frames) whole.kept[frame];
+    installDevices({&whole, &audio, &system});
+    steadyClock(frames.back(), kReplayFps);
+    whole.keysAfterFrame[frames.back()] = {27};
+    audio.slidePollsLeft = 0;
+    EXPECT_EQ(run(), 0);
+    for (const int frame : frames) {
+        SCOPED_TRACE(frame);
+        Keeper started;
+        started.kept[1];
+        started.keysAfterFrame[1] = {27};
+        FakeAudio music;
+        music.slidePollsLeft = 0;
+        installDevices({&started, &music, &system});
+        startShowAt(static_cast<std::uint32_t>(frame - 1) * 2940u);
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(started.updates, 1);
+        ASSERT_EQ(started.kept[1].size(), 640u * 480u);
+        EXPECT_TRUE(started.kept[1] == whole.kept[frame]);
+    }
 }
 
 }  // namespace

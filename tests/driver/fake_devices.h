@@ -67,6 +67,12 @@ struct FakeAudio : AudioDevice {
         calls.push_back("start");
         started = true;
     }
+    std::int64_t startFrame = 0;
+    bool setStart(std::int64_t frame) override {
+        calls.push_back("setStart");
+        startFrame = frame;
+        return true;
+    }
     void play() override {
         calls.push_back("play");
         playing = true;

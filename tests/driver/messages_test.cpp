@@ -45,7 +45,8 @@ TEST(ProgramMessages, AHostileTextureNameReachesTheTerminalEscapedWithTheFileTha
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readAll(dir / "stderr.txt"),
               "zemrik: data/creds.3ds: material \"zemrik\" names texture \"\\e]0;x\\x07.tga\", which cannot be opened "
-              "(data/\\e]0;x\\x07.tga: No such file or directory)\n");
+              "(data/\\e]0;x\\x07.tga: No such file or directory); fix: zemrik-import PICTURE "
+              "'data/\\e]0;x\\x07.tga'\n");
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 // zemrik-import on pictures: what each kind of data file gets from each kind of source.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "base/datafiles.h"
@@ -123,6 +124,29 @@ TEST(ImportPictures, TexturesAre256x256TgaStoredTopRowFirstInBlueGreenRed) {
     EXPECT_EQ((std::vector<int>{tga[18], tga[19], tga[20]}), (std::vector<int>{255, 0, 0}));  // blue on top
     const std::size_t last = tga.size() - 3;
     EXPECT_EQ((std::vector<int>{tga[last], tga[last + 1], tga[last + 2]}), (std::vector<int>{0, 128, 255}));
+}
+
+TEST(ImportPictures, WhatThePictureLosesOrLacksIsSaid) {
+    Workspace work("import-picture-said");
+    std::string output;
+    ASSERT_EQ(run(work.path, "convert -delay 10 -size 20x20 xc:red xc:blue xc:lime anim.gif", output), 0) << output;
+    ASSERT_EQ(run(work.path, "zemrik-import anim.gif data/toverstok.pcx", output), 0) << output;
+    EXPECT_EQ(output,
+              "toverstok.pcx: 20x20 palette GIF, contain-fit to 20x20, 8-bit grey from luminance\n"
+              "  anim.gif: an animation of 3 pictures: the import takes the first; the show draws still pictures\n");
+    ASSERT_EQ(
+        run(work.path, "convert -size 20x20 xc:red still.gif && zemrik-import still.gif data/toverstok.pcx", output),
+        0);
+    EXPECT_EQ(output.find("animation"), std::string::npos) << output;
+    // A PNG header promising 9000x8000 pixels: refused by its size, before any pixel is decoded.
+    std::vector<std::uint8_t> big = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                     0,    0x23, 0x28, 0,   0,    0x1F, 0x40, 8,    2, 0, 0, 0,  0,   0,   0,   0};
+    std::ofstream(work.file("big.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+    EXPECT_EQ(run(work.path, "zemrik-import big.png data/cycle1.pcx", output), 1);
+    EXPECT_EQ(output,
+              "zemrik-import: big.png: a picture of 9000x8000 is too large: the import reads at most 67108864 pixels "
+              "(8192x8192)\n");
 }
 
 TEST(ImportPictures, FailuresLeaveTheTargetAsItWas) {

@@ -38,7 +38,7 @@ const std::map<std::string, std::string> kInputMakers = {
      "convert -size 400x200 xc:none -fill '#e02020' -draw 'rectangle 50,50 349,149' PNG32:logo.png"},
     {"drawing.gif", "convert -size 200x150 xc:white -fill black -draw 'rectangle 50,40 149,109' drawing.gif"},
     {"scan.png", "convert -size 640x360 gradient:white-black -depth 8 scan.png"},
-    {"song.wav", "sox -n -r 48000 -c 1 -b 16 song.wav synth 3 sine 440 vol 0.5"},
+    {"song.wav", "sox -n -r 48000 -c 1 -b 16 song.wav synth 80 sine 440 vol 0.5"},
     {"scene.3ds", "cp '" ZEMRIK_FIXTURES_DIR "/3ds/assimp_pyramid.3ds' scene.3ds"},
     {"wood.jpg", "convert -size 300x300 xc:'#8b5a2b' wood.jpg"},
 };
@@ -49,7 +49,7 @@ const std::map<std::string, std::string> kSummaries = {
     {"poster.png", "cycle4.pcx: 800x800 16-bit PNG, contain-fit to 640x360, 24-bit"},
     {"drawing.gif", "toverstok.pcx: 200x150 palette GIF, contain-fit to 200x150, 8-bit grey from luminance"},
     {"scan.png", "disco2.pcx: 640x360 PNG, cover-fit to 640x360, 8-bit in the eight cycle levels from luminance"},
-    {"song.wav", "tune.mp3: 3.0 s of 48000 Hz mono WAV, resampled, to 44100 Hz stereo MP3 at 192 kbit/s"},
+    {"song.wav", "tune.mp3: 80.0 s of 48000 Hz mono WAV, resampled, to 44100 Hz stereo MP3 at 192 kbit/s"},
     {"scene.3ds",
      "creds.3ds: 2 meshes, 6 faces, 3 materials; 3 float colours rewritten as bytes 0..255; turned from Y up "
      "to Z up"},
@@ -71,7 +71,7 @@ std::string text(const std::array<double, 3>& c) {
 
 TEST(ReadmeOwnContent, EveryCommandRunsAndTheShowDrawsTheImportedContent) {
     const std::vector<std::string> commands = readmeCommands();
-    ASSERT_GE(commands.size(), 11u) << "the README lost its commands";
+    ASSERT_GE(commands.size(), 14u) << "the README lost its commands";
     Workspace work("readme");
     fs::copy(ZEMRIK_DATA_DIR, work.path / "data", fs::copy_options::recursive);
     std::string output;
@@ -79,7 +79,16 @@ TEST(ReadmeOwnContent, EveryCommandRunsAndTheShowDrawsTheImportedContent) {
 
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
-        if (command.rfind("zemrik-import ", 0) == 0) {
+        if (command.rfind("zemrik-import --text ", 0) == 0) {
+            // Drawn from words: nothing to make first.
+            ASSERT_EQ(run(work.path, command, output), 0) << output;
+            EXPECT_NE(output.find(": a credits board of "), std::string::npos) << output;
+        } else if (command.rfind("zemrik-import --sheet ", 0) == 0) {
+            ASSERT_EQ(run(work.path, command, output), 0) << output;
+            const std::string sheet = command.substr(command.rfind(' ') + 1);
+            EXPECT_EQ(output, sheet + ": 35 pictures of data with their names\n");  // the pack's 34 and wood.tga
+            EXPECT_GT(fs::file_size(work.path / sheet), 100000u);
+        } else if (command.rfind("zemrik-import ", 0) == 0) {
             // Every input it names is one the test made.
             std::istringstream words(command);
             std::string word, source;

@@ -19,9 +19,18 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// What a scene's camera and keyframer hold besides the box: its lens, and the tracks the show
+// does not play.
+struct View {
+    float lens = 28.8f;  // the show's own view: 64 degrees across
+    bool roll = false, fov = false, rotation = false, scale = false, hide = false;
+    std::uint16_t marks = 0;  // the import's mark, when not 0: what it converted
+};
+
 // A box 200 units across with one material, a banked camera and a complete flight; the colour
 // and the bank as given.
-std::vector<std::uint8_t> boxScene(bool floatColour, float bank, int boxes = 1, int facesEach = 12) {
+std::vector<std::uint8_t> boxScene(bool floatColour, float bank, int boxes = 1, int facesEach = 12,
+                                   const View& view = {}) {
     ChunkWriter w;
     w.begin(0x4D4D).begin(0x3D3D);
     w.begin(0xAFFF).material("Red");
@@ -40,15 +49,25 @@ std::vector<std::uint8_t> boxScene(bool floatColour, float bank, int boxes = 1, 
         w.beginFaces(faces).materialGroup("Red", {0}).end();
         w.end().end();
     }
-    w.begin(0x4000).str("Cam").begin(0x4700).vec(0, -600, 0).vec(0, 0, 0).f32(bank).f32(35).end().end();
+    w.begin(0x4000).str("Cam").begin(0x4700).vec(0, -600, 0).vec(0, 0, 0).f32(bank).f32(view.lens).end().end();
     w.end();
     w.begin(0xB000).segment(0, 100);
-    w.begin(0xB003).nodeHeader("Cam").track(0xB020, {{0, {0, -600, 0}}}).end();
+    w.begin(0xB003).nodeHeader("Cam").track(0xB020, {{0, {0, -600, 0}}});
+    if (view.roll) w.track(0xB024, {{0, {0.0f}}, {50, {15.0f}}});
+    if (view.fov) w.track(0xB023, {{0, {45.0f}}});
+    w.end();
     w.begin(0xB004).nodeHeader("Cam").track(0xB020, {{0, {0, 0, 0}}}).end();
     for (int b = 0; b < boxes; ++b) {
-        w.begin(0xB002).nodeHeader("Box" + std::to_string(b)).track(0xB020, {{0, {0, 0, 0}}}).end();
+        w.begin(0xB002).nodeHeader("Box" + std::to_string(b)).track(0xB020, {{0, {0, 0, 0}}});
+        // Exporters write a still rotation and a unit scale for every object: nothing to report.
+        w.track(0xB021, {{0, {view.rotation ? 0.5f : 0.0f, 0, 0, 1}}});
+        w.track(0xB022, {{0, {1, 1, 1}}, {50, {1, 1, view.scale ? 2.0f : 1.0f}}});
+        if (view.hide) w.track(0xB029, {{20, {}}});
+        w.end();
     }
-    w.end().end();
+    w.end();
+    if (view.marks) w.begin(0x5A4B).str("zemrik-import").u16(view.marks).end();
+    w.end();
     return w.bytes();
 }
 
@@ -68,12 +87,15 @@ TEST(ImportScene, FloatColoursAndADegreesBankAreRewrittenAndEveryOtherByteKept) 
     std::string output;
     ASSERT_EQ(run(work.path, "zemrik-import in.3ds data/creds.3ds", output), 0) << output;
     EXPECT_EQ(output,
-              "creds.3ds: 1 meshes, 12 faces, 1 materials; 1 float colour rewritten as bytes 0..255; camera bank 30 "
+              "creds.3ds: 1 mesh, 12 faces, 1 material; 1 float colour rewritten as bytes 0..255; camera bank 30 "
               "degrees rewritten as 0.5236 radians\n");
     std::vector<std::uint8_t> written;
     std::string error;
     ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written, error)) << error;
-    EXPECT_EQ(written, boxScene(false, static_cast<float>(30.0 * std::numbers::pi / 180.0)));
+    // The bank is marked as converted, in a chunk the show's reader skips.
+    View marked;
+    marked.marks = 1;
+    EXPECT_EQ(written, boxScene(false, static_cast<float>(30.0 * std::numbers::pi / 180.0), 1, 12, marked));
     const auto world = load(work.file("data/creds.3ds"));
     ASSERT_TRUE(world);
     EXPECT_EQ((std::array<int, 3>{world->materials[0].red, world->materials[0].green, world->materials[0].blue}),
@@ -83,9 +105,82 @@ TEST(ImportScene, FloatColoursAndADegreesBankAreRewrittenAndEveryOtherByteKept) 
     ASSERT_EQ(run(work.path, "zemrik-import data/creds.3ds again.3ds", output), 2);  // not a data file name
     writeBytes(work.file("own.3ds"), boxScene(false, 0.0f));
     ASSERT_EQ(run(work.path, "zemrik-import own.3ds data/creds.3ds", output), 0) << output;
-    EXPECT_EQ(output, "creds.3ds: 1 meshes, 12 faces, 1 materials; kept as it is\n");
+    EXPECT_EQ(output, "creds.3ds: 1 mesh, 12 faces, 1 material; kept as it is\n");
     ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written, error));
     EXPECT_EQ(written, boxScene(false, 0.0f));
+}
+
+// A scene the import wrote is imported again unchanged: its converted bank is not divided again,
+// its turned axes are not turned again.
+TEST(ImportScene, ImportingAnImportedSceneChangesNothing) {
+    Workspace work("import-scene-again");
+    writeBytes(work.file("banked.3ds"), boxScene(true, 30.0f));
+    std::string output;
+    struct Case {
+        const char* what;
+        std::string first;  // the first import, into data/creds.3ds
+        std::string again;  // options for importing its result again
+    };
+    const std::string fixture = quoted(std::string(ZEMRIK_FIXTURES_DIR) + "/3ds/assimp_pyramid.3ds");
+    for (const Case& c : {Case{"a banked camera and float colours", "banked.3ds", ""},
+                          Case{"turned upright, scaled, given a flight", "--up y " + fixture, "--up y "},
+                          Case{"turned, then imported without --up", "--up y " + fixture, ""},
+                          Case{"the data pack's own scene", quoted(std::string(ZEMRIK_DATA_DIR) + "/creds.3ds"), ""}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(work.path, "zemrik-import " + c.first + " data/creds.3ds && cp data/creds.3ds first.3ds", output),
+                  0)
+            << output;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(run(work.path, "zemrik-import " + c.again + "first.3ds data/creds.3ds", output), 0) << output;
+            EXPECT_NE(output.find("; kept as it is\n"), std::string::npos) << output;
+            EXPECT_EQ(run(work.path, "cmp first.3ds data/creds.3ds", output), 0) << output;
+        }
+    }
+}
+
+// The show draws through one fixed lens and plays position keys only: a scene that asks for more
+// is imported with a note naming what it will not get.
+TEST(ImportScene, TheLensAndTheTracksTheShowDoesNotPlayAreNamed) {
+    struct Case {
+        const char* what;
+        View view;
+        std::vector<std::string> notes;
+    };
+    const auto with = [](auto set) {
+        View v;
+        set(v);
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"the show's own lens, still rotations and unit scales", {}, {}},
+        {"a 50 mm lens",
+         with([](View& v) { v.lens = 50.0f; }),
+         {"the camera's 50 mm lens takes in 39.6 degrees across; the show always draws 64.0 degrees across (a 28.8 mm "
+          "lens), so the scene looks smaller and wider than in its program"}},
+        {"a 15 mm lens",
+         with([](View& v) { v.lens = 15.0f; }),
+         {"the camera's 15 mm lens takes in 100.4 degrees across; the show always draws 64.0 degrees across (a 28.8 "
+          "mm lens), so the scene looks larger and closer than in its program"}},
+        {"roll and field-of-view keys on the camera",
+         with([](View& v) { v.roll = v.fov = true; }),
+         {"the show plays position keys only; not played: roll keys (the camera keeps the bank of its camera chunk), "
+          "field-of-view keys (the view stays 64.0 degrees across)"}},
+        {"objects turned, scaled and hidden",
+         with([](View& v) { v.rotation = v.scale = v.hide = true; }),
+         {"the show plays position keys only; not played: rotation keys on 2 nodes, scale keys on 2 nodes, hide keys "
+          "on "
+          "2 nodes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace work("import-scene-view");
+        writeBytes(work.file("in.3ds"), boxScene(false, 0.0f, 2, 12, c.view));
+        std::string output;
+        ASSERT_EQ(run(work.path, "zemrik-import in.3ds data/creds.3ds", output), 0) << output;
+        std::string expected = "creds.3ds: 2 meshes, 24 faces, 1 material; kept as it is\n";
+        for (const std::string& note : c.notes) expected += "  " + note + "\n";
+        EXPECT_EQ(output, expected);
+    }
 }
 
 TEST(ImportScene, TheAssimpExportGetsColoursAFlightAndANoteForItsMissingTexture) {
@@ -132,6 +227,24 @@ TEST(ImportScene, WhatTheShowWillNotDrawOrReadIsReported) {
     EXPECT_EQ(run(work.path, "zemrik-import bad.3ds data/creds.3ds", output), 1);
     EXPECT_EQ(output.rfind("zemrik-import: bad.3ds: ", 0), 0u) << output;
     EXPECT_EQ(fs::file_size(work.path / "data" / "creds.3ds"), before);
+    // Files of other kinds are named as such, not as a chunk the reader does not know.
+    struct Other {
+        const char* maker;
+        const char* message;
+    };
+    for (const Other& o :
+         {Other{"convert -size 8x8 xc:red pic.png && cp pic.png other.3ds",
+                "zemrik-import: other.3ds: not a 3DS file (it does not start with the main chunk, 0x4D4D): it looks "
+                "like a PNG picture\n"},
+          Other{"printf 'v 0 0 0\\nv 1 0 0\\n' > other.3ds",
+                "zemrik-import: other.3ds: not a 3DS file (it does not start with the main chunk, 0x4D4D): it looks "
+                "like an OBJ file, perhaps\n"},
+          Other{"printf 'MM' > other.3ds",
+                "zemrik-import: other.3ds: not a 3DS file (it does not start with the main chunk, 0x4D4D)\n"}}) {
+        ASSERT_EQ(run(work.path, o.maker, output), 0) << o.maker;
+        EXPECT_EQ(run(work.path, "zemrik-import other.3ds data/creds.3ds", output), 1);
+        EXPECT_EQ(output, o.message);
+    }
     ChunkWriter deep;  // walked flat by the show, but nested past any real scene
     for (int i = 0; i < 100; ++i) deep.begin(0x4D4D);
     for (int i = 0; i < 100; ++i) deep.end();

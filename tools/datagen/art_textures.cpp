@@ -1,86 +1,17 @@
 // The credits' textures: 256x256 cards in Delft blue and orange, one per credit, and a tile for the pillars.
 #include <algorithm>
 
+#include "boards.h"
 #include "canvas.h"
 
 namespace datagen {
 
 namespace {
 
-constexpr std::uint32_t kDelft = 0x1D3F8F;
-constexpr std::uint32_t kDelftLight = 0xDCE6F5;
 // The tile is painted in a washed blue on a faintly blue glaze: what still flickers on a distant pillar flickers
 // between two close tones.
 constexpr std::uint32_t kTileBlue = 0x4A6CB4;
 constexpr std::uint32_t kTileGlaze = 0xE6ECF6;
-constexpr std::uint32_t kOrange = 0xFF7A00;
-constexpr std::uint32_t kCream = 0xFDF0D5;
-
-// The boards are read from about two texels a screen pixel down to one, and seen from four as they come up; the
-// filler takes the nearest texel with no filtering. So letters are bold sans serifs with their gaps opened, the
-// frame is one thick band, and nothing is a hairline: a thinner stroke falls between sampled texels in one frame
-// and onto one in the next, and the text sparkles as the camera moves.
-constexpr double kBorder = 14;                             // the card's frame, inside the board's orange bars
-constexpr double kNarrowestGap = 0.06, kWidestGap = 0.12;  // extra room between letters, in ems
-
-// Card background: the ground colour in a thick Delft-blue frame.
-void card(cairo_t* cr, std::uint32_t ground) {
-    setColour(cr, ground);
-    cairo_paint(cr);
-    setColour(cr, kDelft);
-    cairo_set_line_width(cr, 2 * kBorder);
-    cairo_rectangle(cr, 0, 0, 256, 256);
-    cairo_stroke(cr);
-}
-
-// One line of bold lettering centred on (128, y). The gaps between letters are opened as far as the line's room
-// allows (a gap thinner than a stroke flickers like a thin stroke); a line too long even with narrow gaps is
-// squeezed sideways.
-void lettering(cairo_t* cr, const char* text, double y, double size) {
-    cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t whole;
-    cairo_text_extents(cr, text, &whole);
-    double advances = 0;
-    int gaps = -1;
-    for (const char* c = text; *c != 0; ++c, ++gaps) {
-        const char glyph[2] = {*c, 0};
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, glyph, &extents);
-        advances += extents.x_advance;
-    }
-    const double room = 256 - 2 * kBorder - 8;
-    const double spacing =
-        gaps > 0 ? std::clamp((room - advances) / gaps, size * kNarrowestGap, size * kWidestGap) : 0.0;
-    const double width = advances + spacing * std::max(gaps, 0);
-    const double squeeze = std::min(1.0, room / width);
-    cairo_translate(cr, 128, y);
-    cairo_scale(cr, squeeze, 1);
-    cairo_new_path(cr);
-    double x = -width / 2;
-    for (const char* c = text; *c != 0; ++c) {
-        const char glyph[2] = {*c, 0};
-        cairo_move_to(cr, x, -whole.height / 2 - whole.y_bearing);
-        cairo_text_path(cr, glyph);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, glyph, &extents);
-        x += extents.x_advance + spacing;
-    }
-    cairo_restore(cr);
-    cairo_fill(cr);
-}
-
-// The heading: Delft-blue letters on an orange band across the top of the card.
-void heading(cairo_t* cr, const char* text, double bandHeight, double size) {
-    setColour(cr, kOrange);
-    cairo_rectangle(cr, kBorder, kBorder, 256 - 2 * kBorder, bandHeight);
-    cairo_fill(cr);
-    setColour(cr, kDelft);
-    cairo_rectangle(cr, kBorder, kBorder + bandHeight, 256 - 2 * kBorder, 8);
-    cairo_fill(cr);
-    lettering(cr, text, kBorder + bandHeight / 2, size);
-}
 
 Picture texture(const char* name, Canvas& canvas) {
     Picture p;
@@ -100,7 +31,7 @@ Picture title() {
     cairo_paint(cr);
     cairo_pattern_destroy(ground);
     setColour(cr, kCream);
-    cairo_set_line_width(cr, 2 * kBorder);
+    cairo_set_line_width(cr, 2 * kBoardBorder);
     cairo_rectangle(cr, 0, 0, 256, 256);
     cairo_stroke(cr);
     starPath(cr, 128, 56, 32, 14, 0);
@@ -121,30 +52,12 @@ Picture title() {
     return texture("zemrik.tga", canvas);
 }
 
-Picture credit(const char* file, const char* role, const char* name1, const char* name2) {
-    Canvas canvas(256, 256);
-    cairo_t* cr = canvas.cr();
-    card(cr, kCream);
-    heading(cr, role, 80, 44);
-    setColour(cr, kDelft);
-    if (name2 == nullptr) {
-        lettering(cr, name1, 166, 36);
-    } else {
-        lettering(cr, name1, 144, 31);
-        lettering(cr, name2, 198, 31);
-    }
-    return texture(file, canvas);
-}
-
-Picture greetings() {
-    Canvas canvas(256, 256);
-    cairo_t* cr = canvas.cr();
-    card(cr, kDelftLight);
-    heading(cr, "groeten", 40, 32);
-    setColour(cr, kDelft);
-    const char* names[5] = {"team hagelslag", "bitje & bytje", "de molenaars", "kaaskop crew", "jij!"};
-    for (int k = 0; k < 5; ++k) lettering(cr, names[k], 86 + k * 34, 28);
-    return texture("greets.tga", canvas);
+Picture board(const char* file, const std::vector<BoardLine>& lines) {
+    Picture p;
+    p.fileName = file;
+    p.kind = PictureKind::Texture;
+    p.colour = drawBoard(lines);
+    return p;
 }
 
 Picture farewell() {
@@ -215,10 +128,12 @@ Picture tile() {
 std::vector<Picture> makeTextures() {
     std::vector<Picture> textures;
     textures.push_back(title());
-    textures.push_back(credit("code.tga", "code", "klompvoet", nullptr));
-    textures.push_back(credit("music.tga", "music", "dj", "stroopwafel"));
-    textures.push_back(credit("gfx.tga", "graphics", "tulpje", "& molenwiek"));
-    textures.push_back(greetings());
+    textures.push_back(board("code.tga", {{"code"}, {"klompvoet"}}));
+    textures.push_back(board("music.tga", {{"music"}, {"dj"}, {"stroopwafel"}}));
+    textures.push_back(board("gfx.tga", {{"graphics"}, {"tulpje"}, {"& molenwiek"}}));
+    textures.push_back(
+        board("greets.tga",
+              {{"groeten"}, {"team hagelslag"}, {"bitje & bytje"}, {"de molenaars"}, {"kaaskop crew"}, {"jij!"}}));
     textures.push_back(farewell());
     textures.push_back(tile());
     return textures;

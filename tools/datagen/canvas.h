@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pack.h"
 
@@ -47,6 +49,12 @@ void blurGrey(GreyImage& image, int radius, int passes);
 
 // The credits flight seen from above, for the contact sheet (credits3ds.cpp).
 void drawCreditsMap(cairo_t* cr, double left, double top, double width, double height);
+
+// The sheet of every picture (contactsheet.cpp) as PNG bytes: each picture with its name, the scenes
+// put together the way the demo shows them, and, when drawMap is given, the credits flight from
+// above. Empty when the PNG could not be made.
+using MapDrawer = void (*)(cairo_t* cr, double left, double top, double width, double height);
+Bytes drawContactSheet(const std::vector<Picture>& pictures, MapDrawer drawMap);
 
 inline constexpr double kPi = 3.14159265358979323846;
 

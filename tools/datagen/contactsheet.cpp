@@ -1,6 +1,7 @@
 // The contact sheet: every picture of the pack on one PNG, and the scenes put together the way the demo shows them.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -118,8 +119,15 @@ public:
 
     cairo_t* cr() const { return cr_; }
 
-    bool save(const std::string& path) {
-        return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // The sheet as PNG bytes; empty when cairo could not encode it.
+    Bytes png() {
+        Bytes bytes;
+        const auto append = [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<Bytes*>(out)->insert(static_cast<Bytes*>(out)->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        };
+        if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
+        return bytes;
     }
 
 private:
@@ -140,9 +148,15 @@ const std::vector<int> kStages[6] = {{0, 9}, {0, 1, 2, 10}, {0, 1, 2, 3, 4, 11},
 
 }  // namespace
 
-bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
-    const double cell = 316, gap = 12;
-    Sheet sheet(static_cast<int>(6 * (cell + gap) + gap), 2080);
+Bytes drawContactSheet(const std::vector<Picture>& pictures, MapDrawer drawMap) {
+    const double cell = 316, gap = 12, textureSide = 250, width = 6 * (cell + gap) + gap;
+    // Seven textures to a row; the map's band below them only when there is a map.
+    const int perRow = static_cast<int>((width - gap) / (textureSide + gap));
+    const auto textures = std::count_if(pictures.begin(), pictures.end(),
+                                        [](const Picture& p) { return p.kind == PictureKind::Texture; });
+    const auto textureRows = std::max<std::ptrdiff_t>(1, (textures + perRow - 1) / perRow);
+    const double height = 2080 + static_cast<double>(textureRows - 1) * (textureSide + 30) - (drawMap ? 0 : 344);
+    Sheet sheet(static_cast<int>(width), static_cast<int>(height));
     double y = 30;
 
     sheet.title("intro: cycle1..6 (shown 6, 5, 4, ... at 10 per second), then with overlay 1 and 2", gap, y);
@@ -224,15 +238,20 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& 
     x = gap;
     for (const Picture& p : pictures) {
         if (p.kind != PictureKind::Texture) continue;
-        sheet.place(p.colour, x, y, 250, p.fileName);
-        x += 250 + gap;
+        if (x + textureSide > width) {
+            x = gap;
+            y += textureSide + 30;  // the picture and its caption
+        }
+        sheet.place(p.colour, x, y, textureSide, p.fileName);
+        x += textureSide + gap;
     }
-    y += 250 + 40;
+    y += textureSide + 40;
+    if (!drawMap) return sheet.png();
     sheet.title("credits flight from above (music time each second; the yellow ticks show where the camera looks)", gap,
                 y);
     y += 14;
-    datagen::drawCreditsMap(sheet.cr(), gap, y, 6 * (cell + gap) - gap, 330);
-    return sheet.save(path);
+    drawMap(sheet.cr(), gap, y, 6 * (cell + gap) - gap, 330);
+    return sheet.png();
 }
 
 }  // namespace datagen

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "pack.h"
 
 namespace {
@@ -62,9 +63,12 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-        if (datagen::writeContactSheet(allPictures(), argv[2])) return 0;
-        std::fprintf(stderr, "zemrik-datagen: cannot write %s\n", argv[2]);
-        return 1;
+        const Bytes sheet = datagen::drawContactSheet(allPictures(), datagen::drawCreditsMap);
+        if (sheet.empty()) {
+            std::fprintf(stderr, "zemrik-datagen: cannot draw the contact sheet\n");
+            return 1;
+        }
+        return writeFile(argv[2], sheet) ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];

@@ -58,7 +58,4 @@ std::vector<Picture> makeTextures();
 Bytes makeCreditsScene();
 Bytes makeTune();
 
-// --- the sheet of every picture (contactsheet.cpp) ---
-bool writeContactSheet(const std::vector<Picture>& pictures, const std::string& path);
-
 }  // namespace datagen

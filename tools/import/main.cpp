@@ -6,15 +6,19 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "audio.h"
 #include "base/datafiles.h"
+#include "base/printable.h"
+#include "drawing.h"
 #include "pictures.h"
 #include "scene.h"
 #include "scenes/datarules.h"
+#include "tracktime.h"
 #include "world/load3ds.h"
 #include "world/world.h"
 
@@ -23,7 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kUsage =
-    "usage: zemrik-import [--fit cover|contain] [--up y] SOURCE TARGET\n"
+    "usage: zemrik-import [--fit cover|contain] [--up y] [--from TIME] SOURCE TARGET\n"
+    "       zemrik-import --text LINE [--text LINE]... TEXTURE\n"
+    "       zemrik-import --sheet DATA_DIR SHEET.png\n"
     "Converts SOURCE into the data file TARGET names, as the show needs it:\n"
     "  pictures (PNG, JPEG, BMP, GIF, TGA, PCX) to cycle1..6.pcx, the overlays and their mattes,\n"
     "    the story sprites, the backdrops disco2.pcx and rule.pcx, and *.tga textures;\n"
@@ -32,6 +38,9 @@ const char* const kUsage =
     "  --fit cover    fill a fixed-size target, cropping what sticks out (default)\n"
     "  --fit contain  show the whole picture, padding the rest\n"
     "  --up y         a scene whose second axis points up (as OBJ files and their exports have it)\n"
+    "  --from TIME    music: take the track from TIME on (seconds, or M:SS)\n"
+    "  --text LINE    draw a credits board with these lines (the first one the heading) as TEXTURE\n"
+    "  --sheet        draw every picture of DATA_DIR with its name on one PNG\n"
     "Check a whole data folder with: zemrik --check DIR\n";
 
 bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
@@ -49,39 +58,75 @@ bool sceneNamesTexture(const fs::path& folder, const std::string& name) {
     return false;
 }
 
+// A wrong command line: the problem, the usage, status 2.
+int usageError(const std::string& problem, bool withUsage = true) {
+    std::fprintf(stderr, "zemrik-import: %s\n%s", printable(problem).c_str(), withUsage ? kUsage : "");
+    return 2;
+}
+
+// What the import did, or why it could not: its line and its notes, or the one error line.
+int finish(bool ok, const std::string& summary, const std::vector<std::string>& notes, const std::string& error) {
+    if (!ok) {
+        std::fprintf(stderr, "zemrik-import: %s\n", printable(error).c_str());
+        return 1;
+    }
+    std::printf("%s\n", printable(summary).c_str());
+    for (const std::string& note : notes) std::printf("  %s\n", printable(note).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Fit fit = Fit::Cover;
     bool fitGiven = false;
     bool yUp = false;
+    std::optional<double> from;
+    std::vector<std::string> textLines;
+    std::string sheetFolder;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--fit" && i + 1 < argc &&
+        if (arg == "--fit" && hasValue &&
             (std::strcmp(argv[i + 1], "cover") == 0 || std::strcmp(argv[i + 1], "contain") == 0)) {
             fit = std::strcmp(argv[++i], "cover") == 0 ? Fit::Cover : Fit::Contain;
             fitGiven = true;
-        } else if (arg == "--up" && i + 1 < argc &&
+        } else if (arg == "--up" && hasValue &&
                    (std::strcmp(argv[i + 1], "y") == 0 || std::strcmp(argv[i + 1], "z") == 0)) {
             yUp = std::strcmp(argv[++i], "y") == 0;
+        } else if (arg == "--from" && hasValue) {
+            from = parseTrackTime(argv[++i]);
+            if (!from)
+                return usageError("--from needs a time in the track: seconds (75.5) or M:SS (1:15.5), not " +
+                                  std::string(argv[i]));
+        } else if (arg == "--text" && hasValue) {
+            textLines.push_back(argv[++i]);
+        } else if (arg == "--sheet" && hasValue) {
+            sheetFolder = argv[++i];
         } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "zemrik-import: unknown or incomplete option %s\n%s", arg.c_str(), kUsage);
-            return 2;
+            return usageError("unknown or incomplete option " + arg);
         } else {
             files.push_back(arg);
         }
     }
-    if (files.size() != 2) {
+    std::string summary, error;
+    std::vector<std::string> notes;
+    if (!sheetFolder.empty()) {
+        if (files.size() != 1 || !textLines.empty() || from || fitGiven || yUp)
+            return usageError("--sheet DATA_DIR takes one file to write, SHEET.png, and no other option");
+        return finish(drawDataSheet(sheetFolder, files[0], summary, notes, error), summary, notes, error);
+    }
+    if (files.size() != (textLines.empty() ? 2u : 1u)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::string& source = files[0];
-    const std::string& target = files[1];
+    const std::string& source = files.front();
+    const std::string& target = files.back();
     const fs::path folder = fs::path(target).parent_path();
     const std::string name = fs::path(target).filename().string();
 
@@ -91,31 +136,29 @@ int main(int argc, char** argv) {
     } else if (endsWithIgnoringCase(name, ".tga") || sceneNamesTexture(folder, name)) {
         rule = textureRule(name);
     } else {
-        std::fprintf(stderr,
-                     "zemrik-import: %s: not a file the show reads; name one of tune.mp3, cycle1.pcx..cycle6.pcx, "
-                     "voorjou2.pcx, voorjoua.pcx, mervillogo.pcx, mervillogoa.pcx, the story sprites, disco2.pcx, "
-                     "rule.pcx, creds.3ds or a texture (*.tga)\n",
-                     target.c_str());
-        return 2;
+        return usageError(
+            target +
+                ": not a file the show reads; name one of tune.mp3, cycle1.pcx..cycle6.pcx, voorjou2.pcx, "
+                "voorjoua.pcx, mervillogo.pcx, mervillogoa.pcx, the story sprites, disco2.pcx, rule.pcx, "
+                "creds.3ds or a texture (*.tga)",
+            false);
     }
+    if (from && rule.kind != DataKind::Music) return usageError("--from goes with music (tune.mp3)");
+    if (!textLines.empty() && rule.kind != DataKind::Texture)
+        return usageError("--text draws a credits board: name a texture (*.tga) the scene uses, not " + name);
+    if (fitGiven && !textLines.empty()) return usageError("--fit goes with a picture, not with --text");
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
 
-    std::string summary, error;
-    std::vector<std::string> notes;
     bool ok = false;
-    if (rule.kind == DataKind::Music) {
-        ok = importMusic(source, target, summary, error);
+    if (!textLines.empty()) {
+        ok = drawTextBoard(textLines, target, summary, notes, error);
+    } else if (rule.kind == DataKind::Music) {
+        ok = importMusic(source, target, from.value_or(0.0), summary, notes, error);
     } else if (rule.kind == DataKind::Scene) {
         ok = importScene(source, target, yUp, summary, notes, error);
     } else {
-        ok = importPicture(source, target, rule, fit, fitGiven, summary, error);
+        ok = importPicture(source, target, rule, fit, fitGiven, summary, notes, error);
     }
-    if (!ok) {
-        std::fprintf(stderr, "zemrik-import: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("%s\n", summary.c_str());
-    for (const std::string& note : notes) std::printf("  %s\n", note.c_str());
-    return 0;
+    return finish(ok, summary, notes, error);
 }

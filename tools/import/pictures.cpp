@@ -15,6 +15,7 @@
 #include "base/pendingfile.h"
 #include "base/view.h"
 #include "image/pcx.h"
+#include "orientation.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Rgba {
     bool alpha = false;  // some pixel is not fully opaque
 };
 
-constexpr std::int64_t kMaxSourcePixels = std::int64_t{1} << 26;
+constexpr std::int64_t kMaxSourcePixels = std::int64_t{1} << 26;  // 8192 x 8192
 
 std::string sizeText(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -48,6 +49,38 @@ const char* formatName(const std::vector<std::uint8_t>& b) {
     if (starts({'8', 'B', 'P', 'S'})) return "PSD";
     if (starts({'P'}) && b.size() > 1 && b[1] >= '1' && b[1] <= '6') return "PNM";
     return "TGA";  // the one format stb reads that has no magic number
+}
+
+// How many pictures a GIF file holds: its blocks walked to the trailer (or to where the bytes end),
+// counting image descriptors; an animation gives 2 or more.
+int gifFrames(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 13) return 0;
+    std::size_t at = 13;
+    if (b[10] & 0x80) at += 3u << ((b[10] & 7) + 1);  // global colour table
+    // Data sub-blocks: a length byte, that many bytes, until a length of 0.
+    const auto skipSubBlocks = [&]() {
+        while (at < b.size() && b[at] != 0) at += 1u + b[at];
+        ++at;
+    };
+    int frames = 0;
+    while (at < b.size()) {
+        const std::uint8_t block = b[at++];
+        if (block == 0x2C) {
+            ++frames;
+            if (b.size() - std::min(at, b.size()) < 9) break;
+            const std::uint8_t flags = b[at + 8];
+            at += 9;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);  // local colour table
+            ++at;                                             // the LZW code size
+            skipSubBlocks();
+        } else if (block == 0x21) {
+            ++at;  // the extension's label
+            skipSubBlocks();
+        } else {
+            break;  // the trailer, or bytes that are no block
+        }
+    }
+    return frames;
 }
 
 // The show's own format back in: 8-bit through its palette, 24-bit, and the 32-bit (four plane)
@@ -104,7 +137,7 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
     return true;
 }
 
-bool readSource(const std::string& path, Rgba& out, std::string& error) {
+bool readSource(const std::string& path, Rgba& out, std::vector<std::string>& notes, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!readFileBytes(path, bytes, error)) return false;
     if (!bytes.empty() && bytes[0] == 10) {
@@ -118,7 +151,8 @@ bool readSource(const std::string& path, Rgba& out, std::string& error) {
             return false;
         }
         if (std::int64_t{width} * height > kMaxSourcePixels) {
-            error = path + ": picture of " + sizeText(width, height) + " is too large";
+            error = path + ": a picture of " + sizeText(width, height) +
+                    " is too large: the import reads at most 67108864 pixels (8192x8192)";
             return false;
         }
         const bool deep = stbi_is_16_bit_from_memory(bytes.data(), length);
@@ -142,9 +176,23 @@ bool readSource(const std::string& path, Rgba& out, std::string& error) {
             std::memcpy(out.pixels.data(), data, out.pixels.size());
             stbi_image_free(data);
         }
+        const int orientation =
+            std::strcmp(formatName(bytes), "JPEG") == 0 ? jpegOrientation(bytes.data(), bytes.size()) : 1;
+        applyOrientation(orientation, width, height, out.pixels);
         out.width = width;
         out.height = height;
         out.kind = sizeText(width, height) + (deep ? " 16-bit " : " ") + formatName(bytes);
+        if (orientation != 1) {
+            out.kind += std::string(" turned upright by its EXIF orientation ") + std::to_string(orientation) + " (" +
+                        orientationText(orientation) + ")";
+        }
+        if (std::strcmp(formatName(bytes), "palette GIF") == 0) {
+            const int frames = gifFrames(bytes);
+            if (frames > 1) {
+                notes.push_back(path + ": an animation of " + std::to_string(frames) +
+                                " pictures: the import takes the first; the show draws still pictures");
+            }
+        }
     }
     for (std::size_t i = 3; i < out.pixels.size(); i += 4) {
         if (out.pixels[i] != 255) {
@@ -223,9 +271,9 @@ void shrinkToFit(int sourceWidth, int sourceHeight, int roomWidth, int roomHeigh
 }  // namespace
 
 bool importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
-                   bool fitGiven, std::string& summary, std::string& error) {
+                   bool fitGiven, std::string& summary, std::vector<std::string>& notes, std::string& error) {
     Rgba image;
-    if (!readSource(source, image, error)) return false;
+    if (!readSource(source, image, notes, error)) return false;
 
     // The size the target must have, and whether the fit matters for it.
     int width = kViewWidth, height = kViewHeight;
@@ -302,8 +350,8 @@ bool importPicture(const std::string& source, const std::string& target, const D
         std::string ignored;
         if (std::filesystem::exists(mattePath) && readPcx(mattePath, {}, false, old, &ignored) &&
             (old.width != width || old.height != height)) {
-            summary += "\n  its matte " + mattePath + " is " + sizeText(old.width, old.height) +
-                       ": import it again, zemrik-import PICTURE " + mattePath;
+            notes.push_back("its matte " + mattePath + " is " + sizeText(old.width, old.height) +
+                            ": import it again, zemrik-import PICTURE " + mattePath);
         }
     }
     return true;

@@ -13,6 +13,7 @@ enum class Fit {
 };
 
 // Converts the picture file `source` into what the rule asks for and writes it to target (a path
-// whose file name is the rule's). summary receives the one line that says what was done.
+// whose file name is the rule's). summary receives the one line that says what was done, notes
+// what else the creator should know (an animation's other pictures dropped, a matte to redo).
 bool importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
-                   bool fitGiven, std::string& summary, std::string& error);
+                   bool fitGiven, std::string& summary, std::vector<std::string>& notes, std::string& error);

@@ -161,7 +161,7 @@ int rewriteFloatColours(Chunk& chunk) {
 }
 
 // The camera's bank angle (the seventh float of a camera chunk): other programs write degrees,
-// the show turns the view by it in radians.
+// the show turns the view by it in radians. A scene this import wrote has its mark instead.
 int rewriteBank(Chunk& chunk, std::string& note) {
     int count = 0;
     for (Chunk& child : chunk.children) {
@@ -179,6 +179,170 @@ int rewriteBank(Chunk& chunk, std::string& note) {
         if (child.container) count += rewriteBank(child, note);
     }
     return count;
+}
+
+// The mark the import leaves in a scene it converted, so that importing that file again changes
+// nothing: a chunk the show's reader skips (it knows no such id), inside the main chunk, holding
+// "zemrik-import", a zero byte and a 16-bit set of what was converted.
+constexpr std::uint16_t kImportMark = 0x5A4B;
+constexpr char kImportMarkText[] = "zemrik-import";
+enum : std::uint16_t {
+    kBankInRadians = 1,  // the camera bank is in radians already
+    kZUp = 2,            // the scene was turned to have its third axis up
+};
+
+std::uint16_t importMarks(const Chunk& main) {
+    for (const Chunk& child : main.children) {
+        if (child.id == kImportMark && child.data.size() == sizeof kImportMarkText + 2 &&
+            std::memcmp(child.data.data(), kImportMarkText, sizeof kImportMarkText) == 0) {
+            return static_cast<std::uint16_t>(child.data[sizeof kImportMarkText] |
+                                              child.data[sizeof kImportMarkText + 1] << 8);
+        }
+    }
+    return 0;
+}
+
+void setImportMarks(Chunk& main, std::uint16_t marks) {
+    std::erase_if(main.children, [](const Chunk& c) { return c.id == kImportMark; });
+    Bytes data(kImportMarkText, kImportMarkText + sizeof kImportMarkText);
+    put16(data, marks);
+    main.children.push_back(leaf(kImportMark, data));
+}
+
+// The show draws every scene through one lens: focal length 512 pixels over a view 640 wide.
+double showViewDegrees() {
+    return 2.0 * std::atan(320.0 / 512.0) * 180.0 / std::numbers::pi;
+}
+// A 3DS camera's lens in millimetres as the angle it takes in across (36 mm film).
+double lensDegrees(double millimetres) {
+    return 2.0 * std::atan(18.0 / millimetres) * 180.0 / std::numbers::pi;
+}
+
+// The values of every key of a track chunk: a 10-byte header, a 32-bit key count, then per key
+// a 32-bit frame, a flag word whose low five bits each announce one spline float, those floats and
+// `floats` values. Keys that run past the chunk are left out.
+std::vector<std::vector<float>> trackKeys(const Bytes& d, int floats) {
+    std::vector<std::vector<float>> keys;
+    if (d.size() < 14) return keys;
+    const std::size_t count = static_cast<std::size_t>(d[10] | d[11] << 8);
+    std::size_t at = 14;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (d.size() - at < 6) break;
+        const int flags = d[at + 4] | d[at + 5] << 8;
+        at += 6;
+        for (int bit = 0; bit < 5; ++bit) at += (flags >> bit & 1) * 4;
+        if (at > d.size() || d.size() - at < 4 * static_cast<std::size_t>(floats)) break;
+        std::vector<float> values;
+        for (int f = 0; f < floats; ++f) values.push_back(getF32(d, at + 4 * static_cast<std::size_t>(f)));
+        at += 4 * static_cast<std::size_t>(floats);
+        keys.push_back(values);
+    }
+    return keys;
+}
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string degreesText(double degrees) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f degrees", degrees);
+    return text;
+}
+
+// Notes on what of the scene the show does not draw as its program did: its camera lens (the
+// show's view is fixed) and key tracks the show does not play (it plays position keys only).
+void viewNotes(const Chunk& main, std::vector<std::string>& notes) {
+    const Chunk* camera = nullptr;
+    std::function<void(const Chunk&)> findCamera = [&](const Chunk& chunk) {
+        for (const Chunk& child : chunk.children) {
+            if (child.id == 0x4700 && child.data.size() >= 32) camera = &child;  // the last one, as the show reads
+            if (child.container) findCamera(child);
+        }
+    };
+    findCamera(main);
+    const double show = showViewDegrees();
+    if (camera) {
+        const double lens = getF32(camera->data, 28);
+        if (std::isfinite(lens) && lens > 0.0 && std::abs(lensDegrees(lens) - show) > 1.0) {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "the camera's %g mm lens takes in %s across; the show always draws %s across "
+                          "(a %.1f mm lens), so the scene looks %s than in its program",
+                          lens, degreesText(lensDegrees(lens)).c_str(), degreesText(show).c_str(),
+                          18.0 / std::tan(show / 2.0 * std::numbers::pi / 180.0),
+                          lensDegrees(lens) < show ? "smaller and wider" : "larger and closer");
+            notes.push_back(text);
+        }
+    }
+    // Counts of nodes whose track of each kind would move something, as 3D Studio plays it.
+    int rollNodes = 0, fovNodes = 0, rotationNodes = 0, scaleNodes = 0, hideNodes = 0, morphNodes = 0;
+    for (const Chunk& keyframer : main.children) {
+        if (keyframer.id != 0xB000) continue;
+        for (const Chunk& node : keyframer.children) {
+            for (const Chunk& track : node.children) {
+                const auto any = [&](int floats, const std::function<bool(const std::vector<float>&)>& moves) {
+                    for (const auto& key : trackKeys(track.data, floats)) {
+                        if (moves(key)) return true;
+                    }
+                    return false;
+                };
+                switch (track.id) {
+                    case 0xB024:
+                        rollNodes += any(1, [](const std::vector<float>& k) { return k[0] != 0.0f; });
+                        break;
+                    case 0xB023:
+                        fovNodes += any(1, [&](const std::vector<float>& k) { return std::abs(k[0] - show) > 1.0; });
+                        break;
+                    case 0xB021:  // angle, then the axis
+                        rotationNodes += any(4, [](const std::vector<float>& k) { return k[0] != 0.0f; });
+                        break;
+                    case 0xB022:
+                        scaleNodes += any(3, [](const std::vector<float>& k) {
+                            return k[0] != 1.0f || k[1] != 1.0f || k[2] != 1.0f;
+                        });
+                        break;
+                    case 0xB029:
+                        hideNodes += !trackKeys(track.data, 0).empty();
+                        break;
+                    case 0xB026:
+                        ++morphNodes;
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+    }
+    std::vector<std::string> unplayed;
+    if (rollNodes) unplayed.push_back("roll keys (the camera keeps the bank of its camera chunk)");
+    if (fovNodes) unplayed.push_back("field-of-view keys (the view stays " + degreesText(show) + " across)");
+    if (rotationNodes) unplayed.push_back("rotation keys on " + plural(rotationNodes, "node", "nodes"));
+    if (scaleNodes) unplayed.push_back("scale keys on " + plural(scaleNodes, "node", "nodes"));
+    if (hideNodes) unplayed.push_back("hide keys on " + plural(hideNodes, "node", "nodes"));
+    if (morphNodes) unplayed.push_back("morph keys on " + plural(morphNodes, "node", "nodes"));
+    if (!unplayed.empty()) {
+        std::string text = "the show plays position keys only; not played: ";
+        for (std::size_t i = 0; i < unplayed.size(); ++i) text += (i ? ", " : "") + unplayed[i];
+        notes.push_back(text);
+    }
+}
+
+// What a file that is no 3DS scene looks like, by its first bytes: "a PNG picture".
+std::string otherFileKind(const Bytes& b) {
+    const auto starts = [&](const char* magic, std::size_t n) {
+        return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
+    };
+    if (starts("\x89PNG", 4)) return "a PNG picture";
+    if (starts("\xFF\xD8\xFF", 3)) return "a JPEG picture";
+    if (starts("GIF8", 4)) return "a GIF picture";
+    if (starts("BM", 2)) return "a BMP picture";
+    if (starts("RIFF", 4)) return "a RIFF (WAV) file";
+    if (starts("ID3", 3) || (b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) return "an MP3 file";
+    if (starts("v ", 2) || starts("# ", 2) || starts("o ", 2) || starts("mtllib", 6)) return "an OBJ file, perhaps";
+    if (starts("glTF", 4) || starts("{", 1)) return "a glTF file, perhaps";
+    if (starts("Kaydara FBX", 11)) return "an FBX file";
+    return "";
 }
 
 // Applies move to every point of the scene given as three floats in the file's axes: vertices,
@@ -323,6 +487,12 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
                  std::vector<std::string>& notes, std::string& error) {
     Bytes bytes;
     if (!readFileBytes(source, bytes, error)) return false;
+    if (bytes.size() < 6 || bytes[0] != 0x4D || bytes[1] != 0x4D) {
+        const std::string other = otherFileKind(bytes);
+        error = source + ": not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
+                (other.empty() ? "" : ": it looks like " + other);
+        return false;
+    }
     std::unique_ptr<World> world;
     LoadStatus status = loadWorldFromBytes(bytes.data(), bytes.size(), source, world);
     if (!status) {
@@ -339,9 +509,17 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
     if (const int n = rewriteFloatColours(main)) {
         changes.push_back(std::to_string(n) + " float colour" + (n == 1 ? "" : "s") + " rewritten as bytes 0..255");
     }
+    std::uint16_t marks = importMarks(main);
+    const std::uint16_t marksBefore = marks;
     std::string bankNote;
-    if (rewriteBank(main, bankNote) > 0) changes.push_back(bankNote);
-    if (yUp) {
+    if (!(marks & kBankInRadians) && rewriteBank(main, bankNote) > 0) {
+        changes.push_back(bankNote);
+        marks |= kBankInRadians;
+    }
+    if (yUp && (marks & kZUp)) {
+        notes.push_back("--up y: already turned by the import that wrote this scene, left as it is");
+    } else if (yUp) {
+        marks |= kZUp;
         // A quarter turn about the first axis brings the second axis up to where the third was.
         movePoints(
             main, [](float p[3]) { std::swap(p[1], p[2]), p[1] = -p[1]; }, true);
@@ -363,6 +541,9 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         std::snprintf(text, sizeof text, "scaled by %g to %g units across", factor, 2.0 * kImportedRadius);
         changes.push_back(text);
     }
+
+    if (marks != marksBefore) setImportMarks(main, marks);
+    viewNotes(main, notes);
 
     Bytes out;
     writeChunk(main, out);
@@ -387,9 +568,9 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
 
     std::uint64_t faces = 0;
     for (const auto& object : check->objects) faces += object->faceCount;
-    summary = std::filesystem::path(target).filename().string() + ": " + std::to_string(check->objectCount) +
-              " meshes, " + std::to_string(faces) + " faces, " + std::to_string(check->materialCount) + " materials; " +
-              (changes.empty() ? std::string("kept as it is") : "");
+    summary = std::filesystem::path(target).filename().string() + ": " + plural(check->objectCount, "mesh", "meshes") +
+              ", " + plural(faces, "face", "faces") + ", " + plural(check->materialCount, "material", "materials") +
+              "; " + (changes.empty() ? std::string("kept as it is") : "");
     for (std::size_t i = 0; i < changes.size(); ++i) summary += (i ? "; " : "") + changes[i];
 
     if (faces > 65535) {

@@ -78,6 +78,10 @@ TEST_F(OutputRun, BadOutputIsOneLineAndLeavesNoFileBehind) {
         {"old frames", "mkdir used; echo old >used/frame-00099.png;", "--capture used --fps 10 --frames 12:13", 1,
          "used already holds frame-*.png files; --force replaces them", "used/frame-00012.png"},
         {"no frames for a video", "", "--video clip.mp4 --frames none", 2, "--frames none writes no video", ""},
+        {"H.264 past its quality", "", "--video clip.mkv --quality 52 --fps 10 --frames 12:13", 1,
+         "clip.mkv: H.264's quality runs from 0 to 51 (VP9's, in .webm, to 63)", "clip.mkv"},
+        {"video onto a folder", "mkdir shelf.mp4;", "--video shelf.mp4 --fps 10 --frames 12:13", 1,
+         "shelf.mp4: is a folder; give a file name such as shelf.mp4/show.mp4", ""},
         {"no encoder", noEncoder.c_str(), "--video clip.mp4 --fps 10 --frames 12:13", 1,
          "clip.mp4: this FFmpeg has no h264 encoder", "clip.mp4"},
     };
@@ -120,18 +124,24 @@ TEST_F(OutputRun, ForceReplacesOldFramesAndVideos) {
 
 TEST_F(OutputRun, SummaryNamesWhatWasWritten) {
     provideData();
+    // A range's audio.wav holds the music of its frames, as its video does.
     const RunResult capture = run("--capture out --fps 10 --frames 12:14");
     EXPECT_EQ(capture.status, 0) << capture.err;
     EXPECT_NE(capture.err.find("zemrik: wrote 3 frames ("), std::string::npos) << capture.err;
-    EXPECT_NE(capture.err.find(" MB) and audio.wav, 65.5 s, to out in "), std::string::npos) << capture.err;
+    EXPECT_NE(capture.err.find(" MB) and audio.wav, 0.3 s, to out in "), std::string::npos) << capture.err;
     const RunResult video = run("--video clip.mp4 --fps 10 --frames 12:14");
     EXPECT_EQ(video.status, 0) << video.err;
     EXPECT_NE(video.err.find("zemrik: wrote clip.mp4: frames 12 to 14, 0.3 s with music, H.264 1280x960 + AAC, "),
               std::string::npos)
         << video.err;
+    const RunResult whole = run("--capture all --fps 10 --frames none");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.err.find("zemrik: wrote audio.wav, 65.5 s, and no frame (--frames none) to all in "),
+              std::string::npos)
+        << whole.err;
     // Standard error is no terminal here: progress comes as whole lines, every ten seconds of music.
-    EXPECT_NE(capture.err.find("zemrik: frame 100 of 655, 10.0 s of 65.5 s, "), std::string::npos) << capture.err;
-    EXPECT_EQ(capture.err.find('\r'), std::string::npos);
+    EXPECT_NE(whole.err.find("zemrik: frame 100 of 655, 10.0 s of 65.5 s, "), std::string::npos) << whole.err;
+    EXPECT_EQ(whole.err.find('\r'), std::string::npos);
 }
 
 // Full disk on a real file system, where this machine lets the test mount a small one.
@@ -177,9 +187,10 @@ bool grown(const fs::path& folder, const std::string& prefix, std::uintmax_t byt
 }
 
 // Starts a run, waits until frames are being written (a file of `folder` starting with `prefix` has
-// grown past `bytes`), then sends the signal.
+// grown past `bytes`), then sends the signal, and the second one right after it when given (a
+// different one: two of the same kind may arrive as one).
 Interrupted interruptRun(const fs::path& dir, const std::string& args, const fs::path& folder,
-                         const std::string& prefix, std::uintmax_t bytes, int signal) {
+                         const std::string& prefix, std::uintmax_t bytes, int signal, int second = 0) {
     Interrupted result;
     const pid_t child = ::fork();
     if (child == 0) {
@@ -195,6 +206,7 @@ Interrupted interruptRun(const fs::path& dir, const std::string& args, const fs:
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto sent = std::chrono::steady_clock::now();
     ::kill(child, signal);
+    if (second) ::kill(child, second);
     int status = 0;
     ::waitpid(child, &status, 0);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
@@ -239,6 +251,36 @@ TEST_F(OutputRun, InterruptEndsTheRunWithinASecondKeepingWholeFiles) {
         EXPECT_EQ(leftovers(dir), "");
         fs::remove(dir / "clip.mkv");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A second signal ends the run at once: one line says what stays behind, and the next run into the
+// same place removes the hidden partial file (and only files of that pattern).
+TEST_F(OutputRun, SecondSignalSaysWhatStaysAndTheNextRunRemovesIt) {
+    provideData();
+    const Interrupted video =
+        interruptRun(dir, "--video clip.mkv --scale 1 --quiet", dir, ".clip.mkv.", 100000, SIGINT, SIGTERM);
+    EXPECT_TRUE(video.status == 130 || video.status == 143) << video.status << video.err;
+    EXPECT_EQ(video.err,
+              "zemrik: stopped at once by a second signal: clip.mkv stays as a hidden partial file, which the next "
+              "run there removes\n");
+    EXPECT_NE(leftovers(dir), "");
+    std::ofstream(dir / ".clip.mkv.bak-01") << "not ours";
+    const RunResult again = run("--video clip.mkv --fps 10 --frames 12:13 --quiet");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(leftovers(dir), ".clip.mkv.bak-01 ") << "only the killed run's file goes";
+    fs::remove(dir / ".clip.mkv.bak-01");
+
+    // A capture folder holding only such files is no folder of old frames: no --force needed.
+    fs::create_directories(dir / "out");
+    std::ofstream(dir / "out/.frame-00003.png.Zz9yX8") << "half";
+    std::ofstream(dir / "out/.audio.wav.a1B2c3") << "half";
+    const RunResult capture = run("--capture out --fps 10 --frames 12:12 --quiet");
+    EXPECT_EQ(capture.status, 0) << capture.err;
+    EXPECT_EQ(leftovers(dir / "out"), "");
 }
 
 }  // namespace

@@ -147,6 +147,10 @@ TEST_F(CaptureRun, CommandLine) {
     const RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--capture DIR"), std::string::npos);
+    // A preview cannot start in the fade-out: the replay before it would have to start the slide.
+    const RunResult late = run("--window --start 1:04");
+    EXPECT_EQ(late.status, 2);
+    EXPECT_EQ(late.err, "zemrik: --start needs a time before 64.0 s, where the show fades out\n");
     const RunResult version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zemrik ", 0), 0u);

@@ -1,6 +1,7 @@
-// Short videos checked with FFmpeg's own tools: container, streams, frame count and duration follow
-// the options; the music is the captured audio.wav to the sample; a decoded frame matches the PNG
-// frame of the same time; two runs decode to the same frames.
+// Short videos checked with FFmpeg's own tools: container, streams, frame count, duration and start
+// times follow the options; the music is the captured audio.wav to the sample (close to it in AAC);
+// a decoded frame matches the PNG frame of the same time, and a lossless one is it exactly; two runs
+// decode to the same frames; 16:9 frames, fractional rates, quality and ranges by music time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +51,15 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     return values;
 }
 
+// The time of the first stretch of sound a player decodes, as ffprobe gives it ("0.000000").
+std::string firstAudioFrameTime(const fs::path& file) {
+    const std::string text = shellOutput(
+        "ffprobe -v error -select_streams a -read_intervals %+0.1 -show_entries "
+        "frame=pts_time -of csv=p=0 '" +
+        file.string() + "'");
+    return text.substr(0, text.find('\n'));
+}
+
 // The first 640x480 bytes of a yuv420p picture: its luma plane.
 std::string lumaOf(const std::string& ffmpegInput) {
     return shellOutput("ffmpeg -v error " + ffmpegInput + " -frames:v 1 -f rawvideo -pix_fmt yuv420p -")
@@ -94,11 +104,20 @@ protected:
     // the rest are videos (.mp4 at --scale 1 for the comparisons with the PNG frames).
     static fs::path made(const std::string& name) {
         if (!fs::exists(shared / name)) {
-            const std::string args = name == "cap"            ? "--capture cap"
-                                     : name.ends_with(".mp4") ? "--video " + name + " --scale 1"
-                                                              : "--video " + name;
+            // The videos beside the usual ones: their own options, the same frames (NTSC: its own).
+            const std::map<std::string, std::string> special = {
+                {"master.mkv", "--video master.mkv --lossless --scale 1 " + std::string(kRange)},
+                {"wide.mp4", "--video wide.mp4 --size 1920x1080 " + std::string(kRange)},
+                {"best.mp4", "--video best.mp4 --quality 4 " + std::string(kRange)},
+                {"usual.mp4", "--video usual.mp4 " + std::string(kRange)},
+                {"ntsc.mp4", "--video ntsc.mp4 --scale 1 --fps 30000/1001 --from 1.1 --to 2.1 --quiet"},
+            };
+            const std::string args = special.count(name)      ? special.at(name)
+                                     : name == "cap"          ? "--capture cap " + std::string(kRange)
+                                     : name.ends_with(".mp4") ? "--video " + name + " --scale 1 " + kRange
+                                                              : "--video " + name + " " + kRange;
             const std::string command =
-                "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' " + args + " " + kRange + " 2>stderr.txt";
+                "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' " + args + " 2>stderr.txt";
             EXPECT_EQ(std::system(command.c_str()), 0) << args << ": " << readText(shared / "stderr.txt");
         }
         return shared / name;
@@ -135,9 +154,11 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
         EXPECT_EQ(info["streams.stream.1.sample_rate"], std::to_string(c.sampleRate));
         EXPECT_EQ(info["streams.stream.1.channels"], "2");
         EXPECT_NEAR(std::stod("0" + info["format.duration"]), kFrames / 10.0, 0.05);
-        // Picture and sound both start at 0 (Opus's encoder delay is declared in WebM, and shifts both).
+        // Picture and sound both start at 0: the first picture and the first decoded sound. (WebM declares
+        // Opus's encoder delay, so its first packet lies those 6.5 ms before 0 and its sound starts at 0.)
+        EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
+        EXPECT_EQ(firstAudioFrameTime(made(c.file)), "0.000000");
         if (std::string(c.audio) != "opus") {
-            EXPECT_EQ(info["streams.stream.0.start_time"], "0.000000");
             EXPECT_EQ(info["streams.stream.1.start_time"], "0.000000");
         }
     }
@@ -149,13 +170,40 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
     }
 }
 
+// The capture of a range writes the music of those frames: the sound a video of them holds.
 TEST_F(VideoRun, MkvMusicIsTheCapturedAudioToTheSample) {
     const std::string wav = readText(made("cap") / "audio.wav");
     const std::string pcm = shellOutput("ffmpeg -v error -i '" + made("clip.mkv").string() + "' -map 0:a -f s16le -");
     const std::size_t bytesPerFrame = 176400 / 10;
-    ASSERT_GE(wav.size(), 44 + kLast * bytesPerFrame);
     ASSERT_EQ(pcm.size(), kFrames * bytesPerFrame);
-    EXPECT_TRUE(pcm == wav.substr(44 + (kFirst - 1) * bytesPerFrame, kFrames * bytesPerFrame));
+    ASSERT_EQ(wav.size(), 44 + kFrames * bytesPerFrame);
+    EXPECT_TRUE(pcm == wav.substr(44));
+}
+
+// The AAC coder's quality over the whole show's music (at one frame a second, so the picture costs
+// little): the waveform's SNR against audio.wav, where FFmpeg's fast coder gives 20.6 dB on this music
+// and its twoloop coder 26.2 dB. (Short stretches are no measure: there either coder may win.)
+TEST_F(VideoRun, Mp4MusicIsCloseToTheCapturedAudio) {
+    const std::string command = "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY +
+                                "' --video whole.mp4 --fps 1 --scale 1 --quiet && '" + ZEMRIK_BINARY +
+                                "' --capture whole --fps 1 --frames none --quiet";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string wav = readText(shared / "whole/audio.wav").substr(44);
+    const std::string pcm =
+        shellOutput("ffmpeg -v error -i '" + (shared / "whole.mp4").string() + "' -map 0:a -f s16le -");
+    ASSERT_GE(pcm.size(), wav.size());
+    double signal = 0, noise = 0;
+    for (std::size_t i = 0; i + 1 < wav.size(); i += 2) {
+        const auto sample = [](const std::string& bytes, std::size_t at) {
+            return static_cast<double>(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                                 static_cast<unsigned char>(bytes[at + 1]) << 8));
+        };
+        const double a = sample(wav, i), d = a - sample(pcm, i);
+        signal += a * a;
+        noise += d * d;
+    }
+    ASSERT_GT(noise, 0.0);
+    EXPECT_GT(10.0 * std::log10(signal / noise), 25.0);
 }
 
 TEST_F(VideoRun, DecodedFramesMatchThePngFramesOfTheSameTime) {
@@ -179,6 +227,67 @@ TEST_F(VideoRun, TwoRunsDecodeToTheSameFrames) {
     const std::string first = frames(made("clip.mp4"));
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, frames(made("again.mp4")));
+}
+
+// --from and --to choose the same frames as --frames by music time (frame k shows (k - 1) / fps), and
+// the same music with them.
+TEST_F(VideoRun, FromAndToAreARangeByMusicTime) {
+    const std::string command =
+        "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' --capture bytime --fps 10 --from 1.1 --to 3.1 --quiet";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(offline::hashFolder(shared / "bytime"), offline::hashFolder(made("cap")));
+}
+
+// The exact master: FFV1 in .mkv decodes to the captured PNG frames' very pixels.
+TEST_F(VideoRun, LosslessFramesAreThePngFrames) {
+    auto info = probe(made("master.mkv"));
+    EXPECT_EQ(info["streams.stream.0.codec_name"], "ffv1");
+    EXPECT_EQ(info["streams.stream.0.nb_read_frames"], std::to_string(kFrames));
+    EXPECT_EQ(info["streams.stream.1.codec_name"], "flac");
+    const std::string decoded =
+        shellOutput("ffmpeg -v error -i '" + made("master.mkv").string() + "' -f rawvideo -pix_fmt rgb24 -");
+    const std::string frames = shellOutput("ffmpeg -v error -framerate 10 -start_number " + std::to_string(kFirst) +
+                                           " -i '" + (made("cap") / "frame-%05d.png").string() + "' -frames:v " +
+                                           std::to_string(kFrames) + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(frames.size(), std::size_t{kFrames} * 640 * 480 * 3);
+    EXPECT_TRUE(decoded == frames);
+}
+
+// A 16:9 frame holds the picture at the largest whole scale that fits, centred between black bars:
+// at 1920x1080 the 2x picture (1280x960) from (320, 60).
+TEST_F(VideoRun, SixteenByNineFrameCentresThePictureBetweenBlackBars) {
+    auto info = probe(made("wide.mp4"));
+    EXPECT_EQ(info["streams.stream.0.width"], "1920");
+    EXPECT_EQ(info["streams.stream.0.height"], "1080");
+    const std::string luma =
+        shellOutput("ffmpeg -v error -i '" + made("wide.mp4").string() + "' -frames:v 1 -f rawvideo -pix_fmt gray -")
+            .substr(0, 1920 * 1080);
+    ASSERT_EQ(luma.size(), 1920u * 1080u);
+    int barError = 0;
+    for (const auto& [x, y] : {std::pair{0, 0}, {310, 540}, {1610, 540}, {960, 50}, {960, 1030}, {1919, 1079}})
+        barError = std::max(barError, static_cast<int>(static_cast<unsigned char>(luma[y * 1920 + x])));
+    EXPECT_LE(barError, 2);
+    // The picture itself: the PNG frame enlarged twice, as the video at --scale 2 shows it.
+    const std::string inside = lumaOf("-i '" + made("wide.mp4").string() + "' -vf crop=1280:960:320:60,scale=640:480");
+    const std::string expected =
+        lumaOf("-i '" + (made("cap") / "frame-00012.png").string() + "' -vf scale=out_color_matrix=bt709:out_range=tv");
+    EXPECT_GE(psnr(inside, expected), 35.0);
+}
+
+// NTSC's rates: frame k shows (k - 1) * 1001 / 30000 s, so 1.1 s to 2.1 s holds frames 34 to 63.
+TEST_F(VideoRun, FractionalFrameRates) {
+    auto info = probe(made("ntsc.mp4"));
+    EXPECT_EQ(info["streams.stream.0.nb_read_frames"], "30");
+    const std::string rate =
+        shellOutput("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 '" +
+                    made("ntsc.mp4").string() + "'");
+    EXPECT_EQ(rate, "30000/1001\n");
+    EXPECT_NEAR(std::stod("0" + info["format.duration"]), 30 * 1001 / 30000.0, 0.03);
+}
+
+// A lower quality number is a better picture and a larger file.
+TEST_F(VideoRun, QualityChoosesTheConstantQuality) {
+    EXPECT_GT(fs::file_size(made("best.mp4")), fs::file_size(made("usual.mp4")) * 2);
 }
 
 }  // namespace

@@ -63,6 +63,25 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--display", "-1"},
         {"--quiet"},
         {"--check", "data", "--window"},
+        {"--capture", "out", "--fps", "30000/0"},
+        {"--capture", "out", "--fps", "1/2"},  // below one frame a second
+        {"--capture", "out", "--fps", "30000/1001/2"},
+        {"--capture", "out", "--from", "10", "--frames", "5:9"},
+        {"--capture", "out", "--from", "20", "--to", "20"},
+        {"--capture", "out", "--from", "1.1234567"},  // past the microsecond
+        {"--capture", "out", "--from", "1:60"},
+        {"--capture", "out", "--from", "-1"},
+        {"--from", "10"},  // offline only
+        {"--capture", "out", "--start", "10"},
+        {"--capture", "out", "--size", "1920x1080"},
+        {"--video", "a.mp4", "--size", "1921x1080"},  // odd: no 4:2:0 colour
+        {"--video", "a.mp4", "--size", "320x240"},
+        {"--video", "a.mp4", "--size", "1920x1080", "--scale", "2"},
+        {"--video", "a.mp4", "--lossless"},
+        {"--video", "a.mkv", "--lossless", "--quality", "10"},
+        {"--capture", "out", "--lossless"},
+        {"--video", "a.mp4", "--quality", "64"},
+        {"--start", "ten"},
     };
     for (const auto& args : bad) {
         ProgramOptions options;
@@ -95,6 +114,55 @@ TEST(Options, LiveVideoAndCheckSettings) {
     ProgramOptions checkDir;
     ASSERT_TRUE(parse({"--check", "mydata"}, checkDir, error)) << error;
     EXPECT_EQ(checkDir.checkFolder, "mydata");
+}
+
+// Video formats people upload: frames by music time, broadcast frame rates, a 16:9 frame, a lossless
+// master, a quality, and a live start.
+TEST(Options, MusicTimesRatesAndVideoFormats) {
+    struct Case {
+        std::vector<std::string> args;
+        long first, last;
+        FrameRate fps;
+    };
+    const Case cases[] = {
+        // Frame k shows (k - 1) / fps: 50.3 s at 60 fps is frame 3019, and --to ends before its frame.
+        {{"--capture", "c", "--from", "50.3"}, 3019, -1, 60},
+        {{"--capture", "c", "--from", "0:50.3", "--to", "1:00"}, 3019, 3600, 60},
+        {{"--video", "v.mp4", "--from", "10", "--to", "20", "--fps", "10"}, 101, 200, 10},
+        {{"--video", "v.mp4", "--to", "0.05"}, 1, 3, 60},
+        {{"--video", "v.mp4", "--from", "50.31"}, 3020, -1, 60},  // between frames: the next one
+        // At 30000/1001 frame k shows (k - 1) * 1001 / 30000 s: 10 s lies between frames 300 and 301.
+        {{"--capture", "c", "--fps", "30000/1001", "--from", "10"}, 301, -1, {30000, 1001}},
+        {{"--capture", "c", "--fps", "29.97"}, 1, -1, {30000, 1001}},
+        {{"--capture", "c", "--fps", "24000/1001", "--from", "1001", "--to", "1001.1"}, 24001, 24003, {24000, 1001}},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << c.args[2] << ": " << error;
+        EXPECT_EQ(options.firstFrame, c.first) << c.args[2];
+        EXPECT_EQ(options.lastFrame, c.last) << c.args[2];
+        EXPECT_TRUE(options.fps == c.fps) << c.args[2];
+    }
+
+    ProgramOptions video;
+    std::string error;
+    ASSERT_TRUE(parse({"--video", "v.mp4", "--size", "1920x1080", "--quality", "23"}, video, error)) << error;
+    EXPECT_EQ(video.videoWidth, 1920);
+    EXPECT_EQ(video.videoHeight, 1080);
+    EXPECT_EQ(video.windowWidth, 0);
+    EXPECT_EQ(video.quality, 23);
+    ProgramOptions master;
+    ASSERT_TRUE(parse({"--video", "v.MKV", "--lossless"}, master, error)) << error;
+    EXPECT_TRUE(master.lossless);
+    EXPECT_EQ(master.quality, -1);
+
+    ProgramOptions live;
+    ASSERT_TRUE(parse({"--window", "--start", "50.3"}, live, error)) << error;
+    EXPECT_TRUE(live.startGiven);
+    EXPECT_EQ(musicFramesBefore(live.start), 50 * 44100 + 13230);
+    EXPECT_EQ(frameRateText(FrameRate{30000, 1001}), "30000/1001");
+    EXPECT_EQ(frameRateText(60), "60");
 }
 
 }  // namespace

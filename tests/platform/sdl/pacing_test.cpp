@@ -57,4 +57,26 @@ TEST(Pacing, ALateFrameRestartsTheBeatInsteadOfRushing) {
     EXPECT_NEAR(paceAfterPresent(pacer, 1.101), 1.1 + kPeriod, 1e-12);
 }
 
+TEST(Pacing, MissedRefreshesAreCounted) {
+    // Self-paced: a frame presented up to one refresh after its due time is in step; later, every
+    // further refresh it straddles is one missed.
+    struct Late {
+        double after;  // seconds from the previous frame's due time to this present
+        long missed;
+    };
+    for (const Late late : {Late{0.5, 0}, Late{0.99, 0}, Late{1.2, 1}, Late{1.99, 1}, Late{2.01, 2}, Late{4.5, 4}}) {
+        FramePacer pacer{kPeriod, false};
+        const double due = paceAfterPresent(pacer, 1.0);
+        paceAfterPresent(pacer, due + late.after * kPeriod);
+        EXPECT_EQ(pacer.missed, late.missed) << late.after;
+    }
+    // Under working vsync: each refresh beyond one between presents.
+    for (const Late late : {Late{1.0, 0}, Late{1.4, 0}, Late{1.6, 1}, Late{3.0, 2}}) {
+        FramePacer pacer{kPeriod, true};
+        paceAfterPresent(pacer, 1.0);
+        paceAfterPresent(pacer, 1.0 + late.after * kPeriod);
+        EXPECT_EQ(pacer.missed, late.missed) << late.after;
+    }
+}
+
 }  // namespace

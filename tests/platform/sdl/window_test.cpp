@@ -2,7 +2,9 @@
 // it lies inside the screen, the picture keeps 4:3 between black bars, and its pixels are the captured
 // frame of the same music time enlarged by the chosen method (exactly, for sharp whole multiples).
 // The window runs on the capture's synthetic clock (ZEMRIK_TEST_CLOCK) and holds one frame for the
-// screenshot. Skipped only where Xvfb cannot start.
+// screenshot. Xvfb's GL draws in software, so the window draws with our own loops; the renderer's path
+// (a GPU's) is tried too, forced. A window uncovered while its picture stands still shows it again.
+// Skipped only where Xvfb cannot start.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -168,6 +170,7 @@ struct WindowCase {
     PixelSize window;              // the window's expected client size
     bool altEnter = false;         // toggle full screen with Alt+Enter before looking, then wait for `window`
     const char* notice = nullptr;  // a line expected on standard error
+    bool cover = false;            // cover the whole screen with another window and take it away before looking
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
@@ -360,6 +363,23 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
         FAIL() << "the window never held its frame: " << readText(errFile);
     }
     EXPECT_EQ(line, "zemrik: test clock holds frame " + std::to_string(kHeldFrame));
+    if (c.cover) {
+        // The held picture does not change again: what the other window hid must be drawn again.
+        int coverOut = -1;
+        const std::string geometry = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + "+0+0";
+        const pid_t cover = spawn({"xmessage", "-geometry", geometry, "covering the show"},
+                                  {"DISPLAY=" + screen.display()}, folder, coverOut, folder / "cover.err");
+        close(coverOut);
+        for (int tries = 0; tries < 100; ++tries) {
+            if (commandOutput("xwininfo -display " + screen.display() + " -name xmessage 2>/dev/null")
+                    .find("IsViewable") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(300ms);
+        kill(cover, SIGTERM);
+        waitExit(cover, 10s);
+    }
     if (c.altEnter) {
         commandOutput("DISPLAY=" + screen.display() +
                       " xdotool search --name Zemrik windowfocus --sync key alt+Return 2>&1");
@@ -420,8 +440,24 @@ const WindowCase kCases[] = {
     {"HdFullScreenAltEnterToWindow", {1920, 1080}, false, {}, {}, {1280, 960}, true},
     {"HdAltEnterSoftware", {1920, 1080}, false, {"--window"}, {"SDL_RENDER_DRIVER=software"}, {1920, 1080}, true},
     {"HdAltEnterWithManager", {1920, 1080}, true, {"--window"}, {}, {1920, 1080}, true},
+    {"HdWindowUncovered", {1920, 1080}, false, {"--window"}, {}, {1280, 960}, false, nullptr, true},
     {"UhdWindow", {3840, 2160}, false, {"--window"}, {}, {2560, 1920}},
     {"UhdFullScreenSmoothWithManager", {3840, 2160}, true, {"--scale", "smooth"}, {}, {3840, 2160}},
+    // The renderer's path, which a GPU takes, kept where software would take our own (ZEMRIK_LIVE_PRESENT).
+    {"HdFullScreenRenderer", {1920, 1080}, false, {}, {"ZEMRIK_LIVE_PRESENT=renderer"}, {1920, 1080}},
+    {"LaptopSizedSmoothRenderer",
+     {1366, 768},
+     false,
+     {"--size", "900x500", "--scale", "smooth"},
+     {"ZEMRIK_LIVE_PRESENT=renderer"},
+     {900, 500}},
+    {"HdAltEnterSoftwareRenderer",
+     {1920, 1080},
+     false,
+     {"--window"},
+     {"SDL_RENDER_DRIVER=software", "ZEMRIK_LIVE_PRESENT=renderer"},
+     {1920, 1080},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Xvfb, LiveWindow, ::testing::ValuesIn(kCases),

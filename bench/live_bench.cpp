@@ -1,0 +1,258 @@
+// The live show under Xvfb (no GPU: GL there is Mesa's llvmpipe, a software rasterizer), per presented
+// frame, for a 640x480 window, the default window, and full screen at 1920x1080 and 2560x1440, sharp
+// and smooth. The program runs on the capture's synthetic clock (ZEMRIK_TEST_CLOCK), so every run
+// shows the same frames: the whole show up to its fade-out (ZEMRIK_BENCH_LIVE_FRAMES for fewer), paced
+// to the display's 60 Hz. It reports its own figures (ZEMRIK_LIVE_STATS) from the end of the first
+// frame: processor time in presentation and in the rest (the show's rendering), and the refreshes
+// missed. The manual time is the program's processor time per frame; the counters quote cores used at
+// 60 fps: cores (the program), present and render (its two parts), xserver (Xvfb, which receives the
+// pixels), missed (refreshes with no new frame ready), changed (frames that differed from the one
+// before, where the path compares them).
+// Paths: Framebuffer, the program's choice here; Renderer, the SDL renderer as before
+// (ZEMRIK_LIVE_PRESENT=renderer), the baseline. With ZEMRIK_BENCH_MAIN_BINARY set to another build's
+// zemrik (main's, say), Main runs that program too: it reports nothing itself, so its per-frame time is
+// the difference of whole-run processor times of a run held at the last frame and one held at frame 2.
+// Every run takes the show's time or longer (the renderer at full screen falls far behind 60 fps): the
+// whole set takes about half an hour; --benchmark_filter picks a few.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The whole show up to its fade-out at 64 s, at 60 fps.
+constexpr long kShowFrames = 3840;
+
+long framesToRun() {
+    const char* text = std::getenv("ZEMRIK_BENCH_LIVE_FRAMES");
+    const long frames = text ? std::atol(text) : kShowFrames;
+    return frames >= 10 ? frames : kShowFrames;
+}
+
+// Processor seconds (user + system) a process has used, from /proc; -1 once it is gone.
+double processCpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    if (paren == std::string::npos) return -1;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string field;
+    double user = 0, system = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) user = std::stod(field);
+        if (i == 15) {
+            system = std::stod(field);
+            return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        }
+    }
+    return -1;
+}
+
+// Reads one line within the time limit; false at end of file or when time runs out.
+bool readLine(int fd, std::string& line, double seconds) {
+    line.clear();
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) return false;
+        if (c == '\n') return true;
+        line += c;
+    }
+}
+
+// Starts a program with standard output on a pipe and standard error discarded.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
+            int& outFd, int extraFd = -1) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(extraFd >= 0 ? extraFd : fds[1], extraFd >= 0 ? 3 : 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 2);
+        if (extraFd >= 0) ::dup2(null, 1);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    outFd = fds[0];
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) ::usleep(20000);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// An Xvfb server of the given size on a display number of its own choosing.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    Xvfb(int width, int height) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        int unused = -1;
+        pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp"}, {}, "/", unused, fds[1]);
+        ::close(fds[1]);
+        if (unused >= 0) ::close(unused);
+        std::string number;
+        if (readLine(fds[0], number, 60) && !number.empty()) display = ":" + number;
+        ::close(fds[0]);
+    }
+    ~Xvfb() { stop(pid); }
+};
+
+struct LiveRun {
+    bool ok = false;
+    double cpuAtHold = 0;   // the whole run's processor time when the held frame was shown
+    double xserverCpu = 0;  // Xvfb's, over the measured frames
+    // The program's own figures (ZEMRIK_LIVE_STATS); frames 0 where it reports none.
+    long frames = 0, changed = -1, missed = 0;
+    double presentCpu = 0, restCpu = 0, wall = 0;
+};
+
+// Runs the show on `screen` until update `hold` shows, then closes it.
+LiveRun runLive(const std::string& binary, const Xvfb& screen, const std::vector<std::string>& args,
+                const std::string& path, long hold) {
+    LiveRun run;
+    std::vector<std::string> env = {"DISPLAY=" + screen.display, "SDL_VIDEODRIVER=x11", "ZEMRIK_LIVE_STATS=1",
+                                    "ZEMRIK_TEST_CLOCK=60:" + std::to_string(hold), "ZEMRIK_NO_DIALOGS=1"};
+    if (path == "renderer") env.push_back("ZEMRIK_LIVE_PRESENT=renderer");
+    std::vector<std::string> argv = {binary};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int out = -1;
+    const pid_t pid = spawn(argv, env, fs::path(ZEMRIK_DATA_DIR).parent_path().string(), out);
+    if (pid <= 0) return run;
+    std::string line;
+    double xserverStart = 0;
+    // Generous: a loaded machine may show the frames far slower than the display.
+    while (readLine(out, line, 600)) {
+        if (line == "zemrik: live stats start") {
+            xserverStart = processCpu(screen.pid);
+        } else if (std::sscanf(line.c_str(),
+                               "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %lf rest_cpu %lf "
+                               "wall %lf",
+                               &run.frames, &run.changed, &run.missed, &run.presentCpu, &run.restCpu, &run.wall) == 6) {
+            run.xserverCpu = processCpu(screen.pid) - xserverStart;
+        } else if (line.rfind("zemrik: test clock holds frame", 0) == 0) {
+            run.cpuAtHold = processCpu(pid);
+            run.ok = run.cpuAtHold >= 0;
+            break;
+        }
+    }
+    ::close(out);
+    stop(pid);
+    return run;
+}
+
+struct Setup {
+    int screenWidth, screenHeight;
+    std::vector<std::string> args;
+};
+
+void report(benchmark::State& state, const Setup& setup, const std::string& path) {
+    const long frames = framesToRun();
+    const char* mainBinary = std::getenv("ZEMRIK_BENCH_MAIN_BINARY");
+    for (auto _ : state) {
+        Xvfb screen(setup.screenWidth, setup.screenHeight);
+        if (screen.display.empty()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        if (path == "main") {
+            const LiveRun start = runLive(mainBinary, screen, setup.args, path, 2);
+            const LiveRun whole = runLive(mainBinary, screen, setup.args, path, frames + 1);
+            if (!start.ok || !whole.ok) {
+                state.SkipWithError("the show did not run");
+                return;
+            }
+            const double perFrame = (whole.cpuAtHold - start.cpuAtHold) / static_cast<double>(frames - 1);
+            state.SetIterationTime(perFrame);
+            state.counters["cores"] = perFrame * 60;
+            continue;
+        }
+        const LiveRun run = runLive(ZEMRIK_BINARY, screen, setup.args, path, frames + 1);
+        if (!run.ok || run.frames <= 0) {
+            state.SkipWithError("the show did not run");
+            return;
+        }
+        const double n = static_cast<double>(run.frames);
+        state.SetIterationTime((run.presentCpu + run.restCpu) / n);
+        state.counters["cores"] = (run.presentCpu + run.restCpu) / n * 60;
+        state.counters["present"] = run.presentCpu / n * 60;
+        state.counters["render"] = run.restCpu / n * 60;
+        state.counters["xserver"] = run.xserverCpu / n * 60;
+        state.counters["missed"] = static_cast<double>(run.missed);
+        state.counters["frames"] = n;
+        if (run.changed >= 0) state.counters["changed"] = static_cast<double>(run.changed);
+        state.counters["wall_fps"] = n / run.wall;
+    }
+}
+
+struct NamedSetup {
+    const char* name;
+    Setup setup;
+};
+
+const NamedSetup kSetups[] = {
+    {"Window640", {1920, 1080, {"--size", "640x480"}}},
+    {"DefaultWindow", {1920, 1080, {"--window"}}},
+    {"Full1080", {1920, 1080, {}}},
+    {"Full1440", {2560, 1440, {}}},
+};
+
+// BM_Live_<setup>_<scale>/<Path>; Main only where another build's program is named.
+int registerLiveBenchmarks() {
+    const char* mainBinary = std::getenv("ZEMRIK_BENCH_MAIN_BINARY");
+    for (const NamedSetup& named : kSetups) {
+        for (const char* scale : {"sharp", "smooth"}) {
+            for (const auto& [label, path] : {std::pair{"Framebuffer", "framebuffer"},
+                                              std::pair{"Renderer", "renderer"}, std::pair{"Main", "main"}}) {
+                if (std::string(path) == "main" && (!mainBinary || !*mainBinary)) continue;
+                Setup setup = named.setup;
+                setup.args.insert(setup.args.end(), {"--scale", scale});
+                const std::string name = std::string("BM_Live_") + named.name + "_" + scale + "/" + label;
+                benchmark::RegisterBenchmark(name.c_str(), [setup, path = std::string(path)](
+                                                               benchmark::State& state) { report(state, setup, path); })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    return 0;
+}
+
+const int registered = registerLiveBenchmarks();
+
+}  // namespace

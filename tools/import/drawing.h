@@ -1,0 +1,23 @@
+// What the import draws instead of converting: credits boards from lines of text, and the contact
+// sheet of a data folder. Built with cairo (ZEMRIK_IMPORT_TEXT); without it both refuse in one line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Draws a credits board in the data pack's own style, the first line as its heading and the
+// others as names below it, and writes it as the 256x256 TGA texture at target. False with error
+// set when a line cannot be drawn (a letter the font lacks, a line too long to fit, too many lines).
+bool drawTextBoard(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
+                   std::vector<std::string>& notes, std::string& error);
+
+// Draws every picture of the data folder (as the show will show it) with its name on one PNG at
+// sheetPath; notes name the files it could not draw.
+bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                   std::vector<std::string>& notes, std::string& error);
+
+// The same without cairo: false, with error saying that this build cannot draw.
+bool drawTextBoardWithoutCairo(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
+                               std::vector<std::string>& notes, std::string& error);
+bool drawDataSheetWithoutCairo(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                               std::vector<std::string>& notes, std::string& error);
