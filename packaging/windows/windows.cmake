@@ -78,7 +78,9 @@ target_link_libraries(zemrik PRIVATE zemrik_platform)
 
 # zemrik-import without its text pictures (they need Cairo, which this build does not carry).
 set(ZEMRIK_IMPORT_TEXT OFF CACHE BOOL "zemrik-import --text (needs Cairo)" FORCE)
-# tools/import asks pkg-config for stb and sndfile: deps.sh wrote their files for this prefix.
+# tools/import asks pkg-config for stb and sndfile (deps.sh wrote their files for this prefix) and
+# links the resampler the top level finds.
+add_library(PkgConfig::SOXR ALIAS zemrik::SOXR)
 set(MP3LAME_LIBRARY zemrik::LAME)
 set(MP3LAME_INCLUDE_DIR ${ZEMRIK_MINGW_PREFIX}/include)
 add_subdirectory(tools/import)
