@@ -25,9 +25,9 @@ PendingFile::~PendingFile() {
 bool PendingFile::create(const std::string& path, std::string& error) {
     discard();
     path_ = path;
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The system's own idea of the last separator: '/' here, '/' or '\\' on Windows.
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string folder = path.substr(0, path.size() - name.size());
     // Six random letters, as mkstemp would choose; opened with the usual permissions (0666 less the
     // umask), which mkstemp would not give.
     static std::mt19937 random(std::random_device{}());
@@ -71,9 +71,11 @@ bool PendingFile::commit(std::string& error, Sync sync) {
         if (::close(fd_) != 0 && problem == 0) problem = errno;
         fd_ = -1;
     }
-    if (problem == 0 && std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) problem = errno;
-    if (problem != 0) {
-        error = cannotWrite(path_, problem);
+    // std::filesystem's rename replaces an existing file on Windows too (where C's rename refuses).
+    std::error_code renamed;
+    if (problem == 0) std::filesystem::rename(temporaryPath_, path_, renamed);
+    if (problem != 0 || renamed) {
+        error = problem != 0 ? cannotWrite(path_, problem) : path_ + ": cannot write: " + renamed.message();
         discard();
         return false;
     }

@@ -19,9 +19,11 @@ set(ZEMRIK_PLATFORM_SOURCES
   platform/capture/video.cpp
   platform/desktop/music.cpp
   platform/desktop/options.cpp
+  platform/desktop/programfolder.cpp
   platform/sdl/audio.cpp
   platform/sdl/chatter.cpp
   platform/sdl/enlarge.cpp
+  platform/sdl/errorbox.cpp
   platform/sdl/framebuffer.cpp
   platform/sdl/layout.cpp
   platform/sdl/live.cpp

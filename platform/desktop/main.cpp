@@ -2,9 +2,7 @@
 // the show through WinMain, or checks a data folder.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/datafiles.h"
 #include "base/printable.h"
@@ -12,17 +10,8 @@
 #include "driver/demo.h"
 #include "platform/capture/offline.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/programfolder.h"
 #include "platform/sdl/live.h"
-
-namespace fs = std::filesystem;
-
-// Data is found beside the executable when the working directory has no data folder.
-static std::string executableFolder(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    return exe.parent_path().string();
-}
 
 static int runLive(const ProgramOptions& options) {
     WindowSettings settings;

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/chatter.h"
+#include "platform/sdl/errorbox.h"
 #include "platform/sdl/testclock.h"
 
 namespace {
@@ -16,14 +17,8 @@ namespace {
 class LiveSystem final : public SystemDevice {
 public:
     void messageBox(const std::string& text, const std::string& caption) override {
-        // The text is on standard error already. A box waits for a click, so it is shown only where a
-        // person can be looking: a display exists and this is not an unattended run.
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) return;
-        if (std::getenv("CI") || std::getenv("ZEMRIK_NO_DIALOGS")) return;
-        withoutChatter(
-            [&] { return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr); });
+        // The text is on standard error already; the box waits for a click where someone can see it.
+        showErrorBox(text, caption);
     }
     std::int64_t counterFrequency() override { return static_cast<std::int64_t>(SDL_GetPerformanceFrequency()); }
 };

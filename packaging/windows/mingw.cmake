@@ -1,0 +1,14 @@
+# CMake toolchain for 64-bit Windows with Debian's MinGW-w64 (POSIX threads), used for the
+# third-party libraries (deps.sh) and for zemrik itself (./dev windows). ZEMRIK_MINGW_PREFIX in the
+# environment names the folder the libraries are installed into.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $ENV{ZEMRIK_MINGW_PREFIX})
+# Programs are the build machine's; libraries and headers only ever the target's.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
