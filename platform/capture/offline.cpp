@@ -102,9 +102,14 @@ static std::string pastTheEnd(const ProgramOptions& options, long shown) {
            frameRateText(options.fps) + " fps); nothing written";
 }
 
+// A size for people: a tiny file in kB rather than "0.0 MB".
 static std::string megabytes(long long bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    if (bytes < 100000) {
+        std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    }
     return text;
 }
 

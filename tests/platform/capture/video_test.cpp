@@ -291,3 +291,15 @@ TEST_F(VideoRun, QualityChoosesTheConstantQuality) {
 }
 
 }  // namespace
+
+// A video of a few blank frames is a few kilobytes, which the summary says instead of "0.0 MB".
+TEST_F(VideoRun, ATinyVideosSizeIsGivenInKilobytes) {
+    const fs::path dir = shared / "tiny";
+    fs::create_directories(dir);
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + ZEMRIK_BINARY + "' --video tiny.mkv --scale 1 --frames 1:1 2>stderr.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string err = readText(dir / "stderr.txt");
+    EXPECT_NE(err.find(" kB, in "), std::string::npos) << err;
+    EXPECT_EQ(err.find("0.0 MB"), std::string::npos) << err;
+}
