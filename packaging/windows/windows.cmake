@@ -47,7 +47,7 @@ add_link_options(-static -static-libgcc -static-libstdc++ -s
 
 include(platform/sources.cmake)
 set(ZEMRIK_CORE_SOURCES ${ZEMRIK_PLATFORM_API_SOURCES})
-foreach(dir base driver image scenes world pipeline raster)
+foreach(dir ${ZEMRIK_CORE_FOLDERS})
   include(${dir}/sources.cmake)
 endforeach()
 include(check/sources.cmake)

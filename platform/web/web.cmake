@@ -9,7 +9,7 @@ endif()
 
 include(platform/sources.cmake)
 set(ZEMRIK_CORE_SOURCES ${ZEMRIK_PLATFORM_API_SOURCES})
-foreach(dir base driver image scenes geometry world pipeline raster)
+foreach(dir ${ZEMRIK_CORE_FOLDERS})
   include(${dir}/sources.cmake)
 endforeach()
 list(TRANSFORM ZEMRIK_CORE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
