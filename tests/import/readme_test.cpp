@@ -106,7 +106,11 @@ TEST(ReadmeOwnContent, EveryCommandRunsAndTheShowDrawsTheImportedContent) {
         } else if (command == "zemrik --window") {
             // The live show, for a few seconds on a virtual display: still running means it started.
             if (run(work.path, "command -v xvfb-run", output) != 0) continue;
-            EXPECT_EQ(run(work.path, "SDL_AUDIODRIVER=dummy xvfb-run -a timeout 4 " + command, output), 124) << output;
+            // The status is echoed from inside: xvfb-run's own exit status can be its trouble removing
+            // its temporary folder on a loaded machine, which says nothing about the show.
+            run(work.path, "SDL_AUDIODRIVER=dummy xvfb-run -a sh -c 'timeout 4 " + command + "; echo status $?'",
+                output);
+            EXPECT_NE(output.find("status 124"), std::string::npos) << output;
         } else {
             ADD_FAILURE() << "a command the test does not know";
         }
