@@ -73,7 +73,7 @@ void setDataRoots(std::string user, std::string installed) {
 }
 
 std::string userDataRoot() {
-    // The base directory specification: a relative $XDG_DATA_HOME is invalid and ignored.
+    // XDG base directories: a relative $XDG_DATA_HOME is invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return (fs::path(xdg) / "zemrik").string();
     const char* home = std::getenv("HOME");
