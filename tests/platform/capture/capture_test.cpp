@@ -15,8 +15,9 @@ namespace {
 
 using offline::hashFile;
 using offline::hashFolder;
-using offline::readText;
 using offline::RunResult;
+using testsupport::frameName;
+using testsupport::readText;
 namespace fs = std::filesystem;
 
 using CaptureRun = offline::OfflineRun;
@@ -35,21 +36,15 @@ TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays
         const RunResult result = run(std::string("--capture ") + out + " --fps 10");
         ASSERT_EQ(result.status, 0) << result.err;
         const fs::path folder = dir / out;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame);
         EXPECT_TRUE(fs::exists(folder / "frame-00001.png"));
-        EXPECT_TRUE(fs::exists(folder / name));
-        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame + 1);
-        EXPECT_FALSE(fs::exists(folder / name));
+        EXPECT_TRUE(fs::exists(folder / frameName(kLastFrame)));
+        EXPECT_FALSE(fs::exists(folder / frameName(kLastFrame + 1)));
         EXPECT_EQ(fs::file_size(folder / "audio.wav"), kWavBytes);
         const auto hashes = hashFolder(folder);
         EXPECT_EQ(hashes.size(), std::size_t{kLastFrame} + 1);
         // Frames 1 to 11 show music times 0.0 to 1.0, the blank lead-in: the black surface as it was
         // created. Frame 12 shows 1.1 s, the first intro frame.
-        for (int k = 2; k <= 11; ++k) {
-            std::snprintf(name, sizeof name, "frame-%05d.png", k);
-            EXPECT_EQ(hashes.at(name), hashes.at("frame-00001.png")) << name;
-        }
+        for (int k = 2; k <= 11; ++k) EXPECT_EQ(hashes.at(frameName(k)), hashes.at("frame-00001.png")) << k;
         EXPECT_NE(hashes.at("frame-00012.png"), hashes.at("frame-00011.png"));
         if (first.empty()) {
             first = hashes;
