@@ -10,6 +10,12 @@ void updates(SyntheticClock& clock, int n) {
     for (int i = 0; i < n; ++i) clock.update();
 }
 
+// The one definition every back-end and test reads: 44100 stereo frames of 16 bits a second.
+TEST(MusicFormat, ASecondIs176400Bytes) {
+    EXPECT_EQ(kSampleRate * kBytesPerFrame, 176400);
+    EXPECT_EQ(kMusicBytesPerSecond, 176400.0);
+}
+
 TEST(SyntheticClock, CountsFromTheUpdateAtWhichTheMusicStarted) {
     SyntheticClock clock(10);
     updates(clock, 3);

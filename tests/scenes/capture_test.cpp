@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/view.h"
 #include "image/pcx.h"
 #include "support/files.h"
 #include "support/png.h"
@@ -21,7 +22,7 @@ constexpr int kWidth = 640, kHeight = 360;  // the view inside the 640x480 frame
 
 // Music time of captured frame k (from 1): the position grows by 176400 / fps bytes a frame.
 double frameTime(int k) {
-    return static_cast<double>((k - 1) * (176400 / kFps)) / 176400.0;
+    return static_cast<double>((k - 1) * (kSampleRate * kBytesPerFrame / kFps)) / kMusicBytesPerSecond;
 }
 
 struct Picture {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "base/view.h"
 #include "platform/capture/offline_run.h"
 
 namespace {
@@ -27,7 +28,8 @@ using CaptureRun = offline::OfflineRun;
 // its end 1.5 s later, at the end of frame 655, which ends the run.
 constexpr int kFps = 10;
 constexpr int kLastFrame = 655;
-constexpr std::uintmax_t kWavBytes = 44 + std::uintmax_t{kLastFrame} * 176400 / kFps;
+constexpr std::size_t kSecondBytes = kSampleRate * kBytesPerFrame;
+constexpr std::uintmax_t kWavBytes = 44 + std::uintmax_t{kLastFrame} * kSecondBytes / kFps;
 
 TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays) {
     provideData();
@@ -64,13 +66,13 @@ TEST_F(CaptureRun, AudioIsTheTuneAsHeardThenSilence) {
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     // The 3 s tone is heard at the start; past its end everything is silence.
     int peak = 0;
-    for (std::size_t i = 44; i < 44 + 176400; i += 2) {
+    for (std::size_t i = 44; i < 44 + kSecondBytes; i += 2) {
         const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
                                                  (static_cast<unsigned char>(wav[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     EXPECT_GT(peak, 8000);
-    EXPECT_EQ(wav.find_first_not_of('\0', 44 + 4 * 176400), std::string::npos);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44 + 4 * kSecondBytes), std::string::npos);
 }
 
 TEST_F(CaptureRun, FramesOptionChoosesWhichFilesAreWritten) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/view.h"
 #include "platform/capture/offline_run.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
     for (const char* file : {"clip.mp4", "clip.webm"}) {
         const std::string pcm =
             shellOutput("ffmpeg -v error -i '" + made(file).string() + "' -map 0:a -ac 2 -ar 44100 -f s16le -");
-        EXPECT_NEAR(static_cast<double>(pcm.size()) / 176400.0, kFrames / 10.0, 0.03) << file;
+        EXPECT_NEAR(static_cast<double>(pcm.size()) / kMusicBytesPerSecond, kFrames / 10.0, 0.03) << file;
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
 TEST_F(VideoRun, MkvMusicIsTheCapturedAudioToTheSample) {
     const std::string wav = readText(made("cap") / "audio.wav");
     const std::string pcm = shellOutput("ffmpeg -v error -i '" + made("clip.mkv").string() + "' -map 0:a -f s16le -");
-    const std::size_t bytesPerFrame = 176400 / 10;
+    const std::size_t bytesPerFrame = kSampleRate * kBytesPerFrame / 10;
     ASSERT_EQ(pcm.size(), kFrames * bytesPerFrame);
     ASSERT_EQ(wav.size(), 44 + kFrames * bytesPerFrame);
     EXPECT_TRUE(pcm == wav.substr(44));
