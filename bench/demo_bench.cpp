@@ -4,13 +4,14 @@
 // played: BM_Demo_WholeCapture60 counts all of it, BM_Demo_FrameCost60 takes those costs out, as they
 // do not grow with the frame rate: (CPU at 60 fps - CPU at 5 fps) / (frames at 60 fps - frames at 5 fps).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "program_run.h"
+#include "base/view.h"
+#include "support/files.h"
+#include "support/program.h"
 
 namespace {
 
@@ -26,20 +27,17 @@ struct CaptureRun {
 // One run of the program with no frame files written.
 CaptureRun runCapture(int fps) {
     CaptureRun run;
-    const fs::path out =
-        fs::temp_directory_path() / ("zemrik-bench-" + std::to_string(::getpid()) + "-" + std::to_string(fps));
-    fs::create_directories(out);
-    const ProgramRun program =
-        runProgram(fs::path(ZEMRIK_DATA_DIR).parent_path().string(),
-                   {"--capture", out.string(), "--fps", std::to_string(fps), "--frames", "none"});
+    const testsupport::TempFolder out("bench-" + std::to_string(fps));
+    const testsupport::ProgramResult program = testsupport::runProgram(
+        {ZEMRIK_BINARY, "--capture", out.path.string(), "--fps", std::to_string(fps), "--frames", "none"},
+        {.folder = fs::path(ZEMRIK_DATA_DIR).parent_path(), .timeoutSeconds = 3600, .passOutput = true});
     run.wallSeconds = program.wallSeconds;
     run.cpuSeconds = program.cpuSeconds;
     // The audio as heard: 176400 bytes a second, so 176400 / fps bytes a frame.
-    std::error_code sizeError, removeError;
+    std::error_code sizeError;
     const auto wavBytes = fs::file_size(out / "audio.wav", sizeError);
-    fs::remove_all(out, removeError);
-    run.ok = program.succeeded && !sizeError && wavBytes > 44;
-    if (run.ok) run.frames = static_cast<double>(wavBytes - 44) / (176400.0 / fps);
+    run.ok = program.status == 0 && !sizeError && wavBytes > 44;
+    if (run.ok) run.frames = static_cast<double>(wavBytes - 44) / (kMusicBytesPerSecond / fps);
     return run;
 }
 

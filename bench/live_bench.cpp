@@ -15,26 +15,22 @@
 // Every run takes the show's time or longer (the renderer at full screen falls far behind 60 fps): the
 // whole set takes about half an hour; --benchmark_filter picks a few.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/background.h"
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The whole show up to its fade-out at 64 s, at 60 fps.
 constexpr long kShowFrames = 3840;
@@ -47,8 +43,7 @@ long framesToRun() {
 
 // Processor seconds (user + system) a process has used, from /proc; -1 once it is gone.
 double processCpu(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::readText("/proc/" + std::to_string(pid) + "/stat");
     const auto paren = text.rfind(')');
     if (paren == std::string::npos) return -1;
     std::istringstream fields(text.substr(paren + 2));
@@ -64,74 +59,6 @@ double processCpu(pid_t pid) {
     return -1;
 }
 
-// Reads one line within the time limit; false at end of file or when time runs out.
-bool readLine(int fd, std::string& line, double seconds) {
-    line.clear();
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char c = 0;
-        if (::read(fd, &c, 1) != 1) return false;
-        if (c == '\n') return true;
-        line += c;
-    }
-}
-
-// Starts a program with standard output on a pipe and standard error discarded.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
-            int& outFd, int extraFd = -1) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(extraFd >= 0 ? extraFd : fds[1], extraFd >= 0 ? 3 : 1);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 2);
-        if (extraFd >= 0) ::dup2(null, 1);
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    outFd = fds[0];
-    return pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) ::usleep(20000);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
-// An Xvfb server of the given size on a display number of its own choosing.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    Xvfb(int width, int height) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        int unused = -1;
-        pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp"}, {}, "/", unused, fds[1]);
-        ::close(fds[1]);
-        if (unused >= 0) ::close(unused);
-        std::string number;
-        if (readLine(fds[0], number, 60) && !number.empty()) display = ":" + number;
-        ::close(fds[0]);
-    }
-    ~Xvfb() { stop(pid); }
-};
-
 struct LiveRun {
     bool ok = false;
     double cpuAtHold = 0;   // the whole run's processor time when the held frame was shown
@@ -142,36 +69,35 @@ struct LiveRun {
 };
 
 // Runs the show on `screen` until update `hold` shows, then closes it.
-LiveRun runLive(const std::string& binary, const Xvfb& screen, const std::vector<std::string>& args,
-                const std::string& path, long hold) {
+LiveRun runLive(const std::string& binary, const testsupport::VirtualScreen& screen,
+                const std::vector<std::string>& args, const std::string& path, long hold) {
     LiveRun run;
-    std::vector<std::string> env = {"DISPLAY=" + screen.display, "SDL_VIDEODRIVER=x11", "ZEMRIK_LIVE_STATS=1",
+    std::vector<std::string> env = {"DISPLAY=" + screen.display(), "SDL_VIDEODRIVER=x11", "ZEMRIK_LIVE_STATS=1",
                                     "ZEMRIK_TEST_CLOCK=60:" + std::to_string(hold), "ZEMRIK_NO_DIALOGS=1"};
     if (path == "renderer") env.push_back("ZEMRIK_LIVE_PRESENT=renderer");
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), args.begin(), args.end());
-    int out = -1;
-    const pid_t pid = spawn(argv, env, fs::path(ZEMRIK_DATA_DIR).parent_path().string(), out);
-    if (pid <= 0) return run;
+    testsupport::RunningProgram show;
+    if (!show.start(argv, {.folder = fs::path(ZEMRIK_DATA_DIR).parent_path(), .environment = env})) return run;
     std::string line;
     double xserverStart = 0;
     // Generous: a loaded machine may show the frames far slower than the display.
-    while (readLine(out, line, 600)) {
+    while (show.readLine(line, 600)) {
         if (line == "zemrik: live stats start") {
-            xserverStart = processCpu(screen.pid);
+            xserverStart = processCpu(screen.pid());
         } else if (std::sscanf(line.c_str(),
                                "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %lf rest_cpu %lf "
                                "wall %lf",
                                &run.frames, &run.changed, &run.missed, &run.presentCpu, &run.restCpu, &run.wall) == 6) {
-            run.xserverCpu = processCpu(screen.pid) - xserverStart;
+            run.xserverCpu = processCpu(screen.pid()) - xserverStart;
         } else if (line.rfind("zemrik: test clock holds frame", 0) == 0) {
-            run.cpuAtHold = processCpu(pid);
+            run.cpuAtHold = processCpu(show.pid());
             run.ok = run.cpuAtHold >= 0;
             break;
         }
     }
-    ::close(out);
-    stop(pid);
+    show.closeLines();
+    show.stop(10);
     return run;
 }
 
@@ -184,8 +110,8 @@ void report(benchmark::State& state, const Setup& setup, const std::string& path
     const long frames = framesToRun();
     const char* mainBinary = std::getenv("ZEMRIK_BENCH_MAIN_BINARY");
     for (auto _ : state) {
-        Xvfb screen(setup.screenWidth, setup.screenHeight);
-        if (screen.display.empty()) {
+        const testsupport::VirtualScreen screen(setup.screenWidth, setup.screenHeight);
+        if (screen.display().empty()) {
             state.SkipWithError("Xvfb did not start");
             return;
         }

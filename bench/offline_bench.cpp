@@ -3,14 +3,14 @@
 // read is realtime_x, the show's 65.5 s of music divided by that time. Also reported: the CPU time of
 // the program (user + system, over all its threads) and the size of what it wrote.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "program_run.h"
+#include "support/files.h"
+#include "support/program.h"
 
 namespace {
 
@@ -26,21 +26,20 @@ struct OfflineRun {
 
 OfflineRun runOffline(const std::vector<std::string>& options) {
     OfflineRun run;
-    const fs::path out = fs::temp_directory_path() / ("zemrik-offline-bench-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    fs::create_directories(out);
+    const testsupport::TempFolder temp("offline-bench");
+    const fs::path& out = temp.path;
     // Relative paths in the options are inside `out`; the data pack is the one beside the program.
-    std::vector<std::string> args;
+    std::vector<std::string> args = {ZEMRIK_BINARY};
     for (const std::string& option : options)
         args.push_back(option.rfind("out/", 0) == 0 ? (out / option.substr(4)).string() : option);
-    const ProgramRun program = runProgram(fs::path(ZEMRIK_DATA_DIR).parent_path().string(), args);
+    const testsupport::ProgramResult program = testsupport::runProgram(
+        args, {.folder = fs::path(ZEMRIK_DATA_DIR).parent_path(), .timeoutSeconds = 3600, .passOutput = true});
     run.wallSeconds = program.wallSeconds;
     run.cpuSeconds = program.cpuSeconds;
+    std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(out, ec))
         if (entry.is_regular_file()) run.megabytes += static_cast<double>(entry.file_size()) / 1e6;
-    fs::remove_all(out, ec);
-    run.ok = program.succeeded && run.megabytes > 0;
+    run.ok = program.status == 0 && run.megabytes > 0;
     return run;
 }
 

@@ -1,4 +1,5 @@
-// Frame setup switches (the methods themselves are declared with World, MeshObject and Frustum).
+// Frame setup helpers: the object matrix, and the switch to the plain order for tests (the methods
+// themselves are declared with World, MeshObject and Frustum).
 #pragma once
 
 #include "geometry/vector.h"

@@ -1,5 +1,6 @@
 // The seam between the driver's toolkit calls and the machine: one interface per kind of device,
-// each with a live back-end (SDL2 window and audio), a capture back-end (files), and test fakes.
+// each with a live back-end (SDL2 window and audio), a capture back-end (files), a browser back-end
+// (canvas and Web Audio), and test fakes.
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,48 @@ constexpr std::int64_t syntheticMusicFrames(std::int64_t updates, int fps) {
     return syntheticMusicFrames(updates, FrameRate{fps, 1});
 }
 
+// The synthetic music clock that offline runs and tests step the show by: the music advances only with
+// console updates, syntheticMusicFrames(updates since play, rate) stereo frames after them, so the same
+// run gives the same times on every machine. The slide and the stop run on the same clock.
+class SyntheticClock {
+public:
+    SyntheticClock() = default;
+    explicit SyntheticClock(FrameRate rate) : rate_(rate) {}
+
+    // One console update: the next frame's music time moves on by one frame of `rate`.
+    void update() { ++updates_; }
+    long updates() const { return updates_; }
+    // The music starts from the current update on.
+    void play() {
+        playing_ = true;
+        playStart_ = updates_;
+    }
+    void startFade() {
+        if (!fade_.started()) fade_.startFrame = frames();
+    }
+    // The position freezes where it is, once; a clock that never played has nothing to stop.
+    void stop() {
+        if (playing_ && stoppedAt_ < 0) stoppedAt_ = frames();
+    }
+
+    // Stereo frames played after `n` console updates, ignoring a stop: 0 before play().
+    std::int64_t framesAt(long n) const { return playing_ ? syntheticMusicFrames(n - playStart_, rate_) : 0; }
+    // Stereo frames played so far.
+    std::int64_t frames() const { return stoppedAt_ >= 0 ? stoppedAt_ : framesAt(updates_); }
+    // The stream's byte position.
+    std::uint32_t bytes() const { return static_cast<std::uint32_t>(frames() * kBytesPerFrame); }
+    bool sliding() const { return fade_.started() && frames() < fade_.endFrame(); }
+    const Fade& fade() const { return fade_; }
+
+private:
+    FrameRate rate_;
+    long updates_ = 0;
+    long playStart_ = 0;  // updates_ when the music started
+    bool playing_ = false;
+    std::int64_t stoppedAt_ = -1;  // frames() when stopped; -1: running
+    Fade fade_;
+};
+
 // A music time as given on the command line, exactly: num / den seconds (den a power of ten).
 struct ExactSeconds {
     std::int64_t num = 0;

@@ -1,4 +1,4 @@
-// The multiply table shared by the 2D scenes, and the colour-cycled backdrops.
+// The multiply table shared by the 2D scenes: every 8-bit by 8-bit blend of the intro and the story.
 #pragma once
 
 #include <array>

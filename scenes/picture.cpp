@@ -1,4 +1,5 @@
-// Start-up helpers the 2D scenes share for their pictures.
+// What the 2D scenes share for their pictures: loading and checking them at start-up, turning them into
+// view pixels, and clipping a placed picture to the view.
 #include "scenes/picture.h"
 
 #include <algorithm>

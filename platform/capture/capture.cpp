@@ -17,35 +17,23 @@
 #include "platform/desktop/music.h"
 #include "platform/ptc.h"
 
-// The shared synthetic clock: after n console updates the music has played syntheticMusicFrames(n) frames.
 struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     CaptureSettings settings;
     std::vector<std::uint32_t> shown;  // the console's copy of the surface
     int width = 0, height = 0;
-    long updates = 0;
     std::optional<PngFrameWriter> pngs;
     std::vector<std::int16_t> slice;  // one frame's music, for the video
 
     std::vector<std::int16_t> track;
-    bool streamPlaying = false;
-    long playStartUpdates = 0;
-    std::int64_t stoppedAtFrame = -1;
-    Fade fade;
+    SyntheticClock clock;  // each console update is one frame of settings.fps
 
-    explicit State(const CaptureSettings& s) : settings(s) {}
+    explicit State(const CaptureSettings& s) : settings(s), clock(s.fps) {}
 
     std::string framePath(long frame) const {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
         return settings.folder + "/" + name;
     }
-
-    // Stereo frames of music played after `n` console updates.
-    std::int64_t musicFramesAt(long n) const {
-        if (!streamPlaying) return 0;
-        return syntheticMusicFrames(n - playStartUpdates, settings.fps);
-    }
-    std::int64_t musicFrames() const { return stoppedAtFrame >= 0 ? stoppedAtFrame : musicFramesAt(updates); }
 
     // ConsoleDevice
     void open(const std::string&, bool, int w, int h) override {
@@ -62,28 +50,29 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
 
     // Only the frames that are written are copied: timing a whole render must not time a copy nobody reads.
     void copy(const std::uint32_t* pixels) override {
-        if (writesFrame(updates + 1)) std::memcpy(shown.data(), pixels, shown.size() * 4);
+        if (writesFrame(clock.updates() + 1)) std::memcpy(shown.data(), pixels, shown.size() * 4);
     }
     void update() override {
         if (settings.stopSignal && *settings.stopSignal) throw CaptureStop{CaptureStop::Interrupted, ""};
-        ++updates;
+        clock.update();
+        const long updates = clock.updates();
         if (writesFrame(updates)) {
             std::string error;
-            if (!writeFrame(error)) throw CaptureStop{CaptureStop::Failed, error};
+            if (!writeFrame(updates, error)) throw CaptureStop{CaptureStop::Failed, error};
         }
         if (settings.progress) settings.progress->frameDone(updates);
         // Nothing after the last frame of the range would be kept: the run is over.
         if (settings.writeFrames && settings.lastFrame > 0 && updates >= settings.lastFrame)
             throw CaptureStop{CaptureStop::RangeDone, ""};
     }
-    bool writeFrame(std::string& error) {
-        if (pngs) return pngs->add(framePath(updates), shown.data(), error);
+    bool writeFrame(long frame, std::string& error) {
+        if (pngs) return pngs->add(framePath(frame), shown.data(), error);
         if (!settings.video->addFrame(shown.data(), error)) return false;
         // The music this frame is shown over. A slide can only begin at or after its end, so this
         // stretch is final now: it is exactly the stretch audio.wav holds for the same frame.
-        const std::int64_t from = musicFramesAt(updates - 1), to = musicFramesAt(updates);
+        const std::int64_t from = clock.framesAt(frame - 1), to = clock.framesAt(frame);
         slice.resize(static_cast<std::size_t>(to - from) * 2);
-        renderMusic(track, fade, from, slice.data(), static_cast<std::size_t>(to - from));
+        renderMusic(track, clock.fade(), from, slice.data(), static_cast<std::size_t>(to - from));
         return settings.video->addAudio(slice.data(), static_cast<std::size_t>(to - from), error);
     }
     bool keyWaiting() override { return false; }
@@ -99,18 +88,11 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
         return false;
     }
     void start() override {}
-    void play() override {
-        streamPlaying = true;
-        playStartUpdates = updates;
-    }
-    std::uint32_t position() override { return static_cast<std::uint32_t>(musicFrames() * kBytesPerFrame); }
-    void slideToSilence() override {
-        if (!fade.started()) fade.startFrame = musicFrames();
-    }
-    bool isSliding() override { return fade.started() && musicFrames() < fade.endFrame(); }
-    void stop() override {
-        if (streamPlaying && stoppedAtFrame < 0) stoppedAtFrame = musicFrames();
-    }
+    void play() override { clock.play(); }
+    std::uint32_t position() override { return clock.bytes(); }
+    void slideToSilence() override { clock.startFade(); }
+    bool isSliding() override { return clock.sliding(); }
+    void stop() override { clock.stop(); }
     void free() override { stop(); }
 
     // SystemDevice: the message text has already gone to standard error; there is nobody to click.
@@ -134,15 +116,15 @@ bool CaptureBackend::finishFrames(std::string& error) {
 bool CaptureBackend::writeAudio(std::string& error) {
     State& s = *state_;
     const std::int64_t from =
-        s.settings.writeFrames ? std::min(s.musicFramesAt(s.settings.firstFrame - 1), s.musicFrames()) : 0;
-    const std::int64_t frames = s.musicFrames() - from;
+        s.settings.writeFrames ? std::min(s.clock.framesAt(s.settings.firstFrame - 1), s.clock.frames()) : 0;
+    const std::int64_t frames = s.clock.frames() - from;
     std::vector<std::int16_t> heard(static_cast<std::size_t>(frames) * 2);
-    renderMusic(s.track, s.fade, from, heard.data(), static_cast<std::size_t>(frames));
+    renderMusic(s.track, s.clock.fade(), from, heard.data(), static_cast<std::size_t>(frames));
     return writeWav(s.settings.folder + "/audio.wav", heard.data(), heard.size(), error);
 }
 
 long CaptureBackend::framesShown() const {
-    return state_->updates;
+    return state_->clock.updates();
 }
 
 long CaptureBackend::framesWritten() const {

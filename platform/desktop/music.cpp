@@ -1,4 +1,4 @@
-// MP3 decoding through libmpg123, and the faded samples both back-ends play.
+// MP3 decoding through libmpg123, resampling through libsoxr, and the faded samples the back-ends play.
 #include "platform/desktop/music.h"
 
 #include <mpg123.h>

@@ -1,4 +1,5 @@
-// The decoded music and the fade that ends it, shared by the live and the capture back-ends.
+// The music decoded from MP3 and brought to the show's rate, and its samples rendered with the fade that
+// ends the show: shared by the live and the capture back-ends and the data check.
 #pragma once
 
 #include <cstddef>

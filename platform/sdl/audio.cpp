@@ -77,7 +77,7 @@ bool LiveAudio::setStart(std::int64_t frame) {
 
 void LiveAudio::play() {
     if (testClock_) {
-        testClock_->play();
+        testClock_->music.play();
         return;
     }
     if (silent_) {
@@ -103,7 +103,7 @@ std::int64_t LiveAudio::heardFrames() {
     // From where play() started: never before it, even before the device has asked for anything.
     std::int64_t heard = startFrame_;
     if (testClock_) {
-        heard += testClock_->musicFrames();
+        heard += testClock_->music.frames();
     } else if (silent_) {
         heard += playing_ ? framesSince(silentStart_) : 0;
     } else {
@@ -123,7 +123,11 @@ std::uint32_t LiveAudio::position() {
 }
 
 void LiveAudio::slideToSilence() {
-    if (testClock_ || silent_) {
+    if (testClock_) {
+        testClock_->music.startFade();
+        return;
+    }
+    if (silent_) {
         if (!fade_.started()) fade_.startFrame = heardFrames();
         return;
     }
@@ -134,6 +138,7 @@ void LiveAudio::slideToSilence() {
 }
 
 bool LiveAudio::isSliding() {
+    if (testClock_) return testClock_->music.sliding();
     if (!fade_.started()) return false;
     return heardFrames() < fade_.endFrame();
 }

@@ -1,6 +1,7 @@
 // The live back-end: the show in an SDL2 window with keys, and the music on an SDL2 audio device.
-// Its parts: window.h (window, scaling, pacing, keys), audio.h (the music), layout.h and pacing.h (the
-// arithmetic behind them), chatter.h (third-party output kept off standard error).
+// Its parts: window.h (window, scaling, pacing, keys) with framebuffer.h and enlarge.h (its software
+// drawing), audio.h (the music), layout.h and pacing.h (the arithmetic behind them), errorbox.h (the
+// message box), chatter.h (third-party output kept off standard error), testclock.h (the tests' clock).
 #pragma once
 
 #include <memory>

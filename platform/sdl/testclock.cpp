@@ -3,33 +3,21 @@
 
 #include <cstdlib>
 
-#include "platform/musicclock.h"
-
 bool TestClock::countUpdate() {
     if (holding) return false;
     // Update k shows what was drawn at the time read after update k - 1: holding before counting update
     // FRAME keeps every later frame at the held frame's time.
-    if (!released && counted + 1 == holdFrame) {
+    if (!released && music.updates() + 1 == holdFrame) {
         holding = true;
         return true;
     }
-    ++counted;
+    music.update();
     return false;
 }
 
 void TestClock::release() {
     holding = false;
     released = true;
-}
-
-void TestClock::play() {
-    playing = true;
-    playStart = counted;
-}
-
-std::int64_t TestClock::musicFrames() const {
-    if (!playing) return 0;
-    return syntheticMusicFrames(std::int64_t{counted} - playStart, fps);
 }
 
 static bool readNumber(const char* text, char end, const char** rest, long& value) {
@@ -49,5 +37,6 @@ bool parseTestClock(const char* text, TestClock& clock) {
     clock = TestClock{};
     clock.fps = static_cast<int>(fps);
     clock.holdFrame = frame;
+    clock.music = SyntheticClock(clock.fps);
     return true;
 }

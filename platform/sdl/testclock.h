@@ -6,14 +6,12 @@
 // window is closed (or the process gets SIGTERM); then the show fades out on the same clock and ends.
 #pragma once
 
-#include <cstdint>
+#include "platform/musicclock.h"
 
 struct TestClock {
-    int fps = 0;         // 0: the real clocks are in use
-    long holdFrame = 0;  // the update, counted from 1, whose frame is held
-    long counted = 0;    // updates that advanced the music
-    long playStart = 0;  // `counted` when the music started
-    bool playing = false;
+    int fps = 0;           // 0: the real clocks are in use
+    long holdFrame = 0;    // the update, counted from 1, whose frame is held
+    SyntheticClock music;  // counts the updates that advanced the music
     bool holding = false;
     bool released = false;
 
@@ -22,9 +20,6 @@ struct TestClock {
     bool countUpdate();
     // Lets the clock run on after the hold.
     void release();
-    void play();
-    // Stereo frames of music played so far.
-    std::int64_t musicFrames() const;
 };
 
 // Reads "FPS:FRAME" (FPS 1 to 1000, FRAME from 1); false for anything else, leaving the clock unused.

@@ -71,29 +71,19 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     std::vector<std::uint32_t> surface;  // the console's copy, 0x00RRGGBB (test mode only)
     std::vector<std::uint32_t> rgba;     // the same pixels as the canvas takes them: R, G, B, 255 in memory
     bool shown = false;                  // whether the next update shows a new picture
-    long updates = 0;
-
-    // The synthetic clock, as the capture back-end keeps it.
-    bool streamPlaying = false;
-    long playStartUpdates = 0;
-    std::int64_t stoppedAtFrame = -1;
-    Fade fade;
+    // Counts the updates in both modes; its music time is the test mode's, the capture's clock (the live
+    // mode never reads it, and a rate of 1 keeps it defined there).
+    SyntheticClock clock;
     // The heard clock: never decreasing, whatever the browser reports.
     std::int64_t heardFrames = 0;
     std::uint32_t lastPosition = 0;  // the last position the show read
 
-    explicit State(const WebSettings& s) : settings(s) {}
+    explicit State(const WebSettings& s) : settings(s), clock(s.fps > 0 ? s.fps : 1) {}
 
     bool synthetic() const { return settings.fps > 0; }
 
-    std::int64_t syntheticFrames() const {
-        if (!streamPlaying) return 0;
-        if (stoppedAtFrame >= 0) return stoppedAtFrame;
-        return syntheticMusicFrames(updates - playStartUpdates, settings.fps);
-    }
-
     std::int64_t musicFrames() {
-        if (synthetic()) return syntheticFrames();
+        if (synthetic()) return clock.frames();
         const double seconds = pageHeardSeconds();
         if (std::isfinite(seconds) && seconds > 0) {
             const double frames = std::min(std::floor(seconds * kSampleRate), double{UINT32_MAX / kBytesPerFrame});
@@ -113,7 +103,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     void copy(const std::uint32_t* pixels) override {
         pageRendered();
         shown = false;
-        if (synthetic() && !pageKeepsFrame(updates + 1)) return;
+        if (synthetic() && !pageKeepsFrame(clock.updates() + 1)) return;
         // Only the test mode hands the page the surface's own bytes, of the frames it keeps.
         if (synthetic()) std::memcpy(surface.data(), pixels, surface.size() * 4);
         toCanvasPixels(rgba.data(), pixels, rgba.size());
@@ -121,7 +111,8 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     }
 
     void update() override {
-        ++updates;
+        clock.update();
+        const long updates = clock.updates();
         // The timeline's row and the music time the frame was drawn at go along, so the page's tests
         // can follow the show.
         pageShowFrame(updates, shown && synthetic() ? surface.data() : nullptr, shown ? rgba.data() : nullptr,
@@ -159,8 +150,7 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     }
 
     void play() override {
-        streamPlaying = true;
-        playStartUpdates = updates;
+        clock.play();
         if (!synthetic()) pagePlay();
     }
 
@@ -172,21 +162,21 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     void slideToSilence() override {
         if (!synthetic()) {
             pageSlide();
-        } else if (!fade.started()) {
-            fade.startFrame = syntheticFrames();
+        } else {
+            clock.startFade();
         }
     }
 
     bool isSliding() override {
         if (!synthetic()) return pageSliding() != 0;
-        return fade.started() && syntheticFrames() < fade.endFrame();
+        return clock.sliding();
     }
 
     void stop() override {
         if (!synthetic()) {
             pageStopMusic();
-        } else if (streamPlaying && stoppedAtFrame < 0) {
-            stoppedAtFrame = syntheticFrames();
+        } else {
+            clock.stop();
         }
     }
 

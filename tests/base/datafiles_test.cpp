@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
-#include "base/data_folder.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
+using testsupport::DataFolder;
 
 namespace {
 
@@ -62,20 +64,17 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileAndEscapesThePath) {
 // A working directory, a program folder, a user's root and an installed root, each with or without a
 // data folder, for the order data is looked up in; the lookup is put back as it was afterwards.
 struct Lookup {
-    fs::path top = fs::temp_directory_path() / ("zemrik-lookup-" + std::to_string(::getpid()));
-    fs::path previous = fs::current_path();
+    testsupport::TempFolder top{"lookup"};
     fs::path work = top / "work", program = top / "prog", user = top / "user/zemrik",
              installed = top / "inst/share/games/zemrik";
+    std::optional<testsupport::WorkingDirectory> here;
     Lookup() {
-        fs::remove_all(top);
         for (const fs::path& p : {work, program, user, installed}) fs::create_directories(p);
-        fs::current_path(work);
+        here.emplace(work);
         setProgramFolder(program.string());
         setDataRoots(user.string(), installed.string());
     }
     ~Lookup() {
-        fs::current_path(previous);
-        fs::remove_all(top);
         setProgramFolder("");
         setDataRoots("", "");
     }
@@ -114,7 +113,7 @@ TEST(DataLookup, TheFirstFolderThatExistsWinsAndOnlyTheLastTwoGoFileByFile) {
             if (c.hasB & (1 << i)) Lookup::put(roots[i], "b.pcx");
         }
         const auto relative = [&](const std::string& path) {
-            return fs::path(path).is_absolute() ? fs::relative(path, lookup.top).string()
+            return fs::path(path).is_absolute() ? fs::relative(path, lookup.top.path).string()
                                                 : ("work" / fs::path(path)).string();
         };
         EXPECT_EQ(relative(dataPath("data\\A.PCX")), c.a) << c.what;

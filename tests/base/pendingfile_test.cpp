@@ -2,12 +2,13 @@
 #include "base/pendingfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/files.h"
 
 namespace {
 
@@ -15,16 +16,8 @@ namespace fs = std::filesystem;
 
 class PendingFileTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("zemrik-pending-" + std::to_string(::getpid()));
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    testsupport::TempFolder folder{"pending"};
+    fs::path dir = folder.path;
     std::size_t entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
 };
 
@@ -37,21 +30,21 @@ TEST_F(PendingFileTest, CommitReplacesTheTargetAndDiscardLeavesItAlone) {
         ASSERT_TRUE(file.create(target.string(), error)) << error;
         std::fputs("half", file.stream());
         EXPECT_EQ(pendingTarget(fs::path(file.temporaryPath()).filename().string()), "out.bin");
-        EXPECT_EQ(read(target), "old");
+        EXPECT_EQ(testsupport::readText(target), "old");
     }  // never committed: as if the run stopped here
-    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(testsupport::readText(target), "old");
     EXPECT_EQ(entries(), 1u);
 
     std::string error;
     ASSERT_TRUE(writeWholeFile(target.string(), "new", 3, error)) << error;
-    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(testsupport::readText(target), "new");
     EXPECT_EQ(entries(), 1u);
     // Written and closed by name, as a library that opens its own files does.
     PendingFile named;
     ASSERT_TRUE(named.create(target.string(), error)) << error;
     std::ofstream(named.temporaryPath()) << "by name";
     ASSERT_TRUE(named.commit(error)) << error;
-    EXPECT_EQ(read(target), "by name");
+    EXPECT_EQ(testsupport::readText(target), "by name");
     EXPECT_EQ(entries(), 1u);
 }
 

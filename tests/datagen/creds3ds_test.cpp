@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -198,8 +199,7 @@ private:
 };
 
 Scene loadScene() {
-    std::ifstream in(fs::path(ZEMRIK_DATA_DIR) / "creds.3ds", std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = testsupport::readBytes(fs::path(ZEMRIK_DATA_DIR) / "creds.3ds");
     Parser parser(bytes);
     parser.parse();
     return parser.scene;

@@ -1,28 +1,24 @@
 // The generated data pack: every file the show reads, in the formats and sizes it needs, the same on every run,
 // and readable by third-party tools.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::readBytes;
+using testsupport::TempFolder;
 
 int u16At(const Bytes& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8);
@@ -40,16 +36,6 @@ const std::vector<std::string> kPackFiles = {
     "guillo.pcx", "reet.pcx",      "story1.pcx",   "story2.pcx",     "story3.pcx",      "story4.pcx",
     "story5.pcx", "story6.pcx",    "disco2.pcx",   "rule.pcx",       "creds.3ds"};
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* tag) {
-        path = fs::temp_directory_path() / ("zemrik-datagen-" + std::string(tag) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 std::uint64_t fnv1a(const Bytes& bytes) {
     std::uint64_t h = 14695981039346656037ull;
     for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
@@ -57,16 +43,16 @@ std::uint64_t fnv1a(const Bytes& bytes) {
 }
 
 std::map<std::string, std::uint64_t> generateAndHash(const fs::path& dir) {
-    const std::string command = std::string("\"") + ZEMRIK_DATAGEN_BINARY + "\" \"" + dir.string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const testsupport::ProgramResult run = testsupport::runProgram({ZEMRIK_DATAGEN_BINARY, dir.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
     std::map<std::string, std::uint64_t> hashes;
     for (const auto& entry : fs::directory_iterator(dir))
-        hashes[entry.path().filename().string()] = fnv1a(readAll(entry.path()));
+        hashes[entry.path().filename().string()] = fnv1a(readBytes(entry.path()));
     return hashes;
 }
 
 TEST(DataPack, GeneratingTwiceGivesIdenticalBytes) {
-    TempDir first("a"), second("b");
+    const TempFolder first("datagen-a"), second("datagen-b");
     const auto a = generateAndHash(first.path);
     const auto b = generateAndHash(second.path);
     for (const std::string& name : kPackFiles) EXPECT_EQ(a.count(name), 1u) << name << " is not generated";
@@ -74,12 +60,12 @@ TEST(DataPack, GeneratingTwiceGivesIdenticalBytes) {
 }
 
 TEST(DataPack, ContactSheetIsAPng) {
-    TempDir dir("sheet");
-    const fs::path sheet = dir.path / "sheet.png";
-    const std::string command =
-        std::string("\"") + ZEMRIK_DATAGEN_BINARY + "\" --contact-sheet \"" + sheet.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const Bytes png = readAll(sheet);
+    const TempFolder dir("datagen-sheet");
+    const fs::path sheet = dir / "sheet.png";
+    const testsupport::ProgramResult run =
+        testsupport::runProgram({ZEMRIK_DATAGEN_BINARY, "--contact-sheet", sheet.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes png = readBytes(sheet);
     ASSERT_GT(png.size(), 100000u);
     EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
 }
@@ -176,7 +162,7 @@ TEST(DataPack, PicturesHaveTheDepthSizeAndPlaceTheShowNeeds) {
     std::map<std::string, Pcx> decoded;
     for (const Expected& e : kPictures) {
         SCOPED_TRACE(e.file);
-        const Pcx p = decodePcx(readAll(dataDir() / e.file));
+        const Pcx p = decodePcx(readBytes(dataDir() / e.file));
         ASSERT_TRUE(p.ok) << p.problem;
         const bool colour = e.kind == Kind::Frame || e.kind == Kind::Colour;
         EXPECT_EQ(p.bitsPerPlane, 8);
@@ -220,9 +206,9 @@ TEST(DataPack, PicturesHaveTheDepthSizeAndPlaceTheShowNeeds) {
 }
 
 TEST(DataPack, IntroFramesDifferFromEachOther) {
-    Bytes previous = decodePcx(readAll(dataDir() / "cycle6.pcx")).pixels;
+    Bytes previous = decodePcx(readBytes(dataDir() / "cycle6.pcx")).pixels;
     for (int i = 1; i <= 6; ++i) {
-        const Bytes pixels = decodePcx(readAll(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))).pixels;
+        const Bytes pixels = decodePcx(readBytes(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))).pixels;
         EXPECT_NE(pixels, previous) << "cycle" << i;
         previous = pixels;
     }
@@ -233,8 +219,8 @@ TEST(DataPack, IntroFramesDifferFromEachOther) {
 TEST(DataPack, IntroLoopMovesOutsideTheFirstOverlay) {
     std::vector<Pcx> frames;
     for (int i = 1; i <= 6; ++i)
-        frames.push_back(decodePcx(readAll(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))));
-    const Pcx matte = decodePcx(readAll(dataDir() / "voorjoua.pcx"));
+        frames.push_back(decodePcx(readBytes(dataDir() / ("cycle" + std::to_string(i) + ".pcx"))));
+    const Pcx matte = decodePcx(readBytes(dataDir() / "voorjoua.pcx"));
     for (const Pcx& f : frames) ASSERT_TRUE(f.ok && f.width == 640 && f.height == 360 && f.planes == 3);
     ASSERT_TRUE(matte.ok && matte.width == 640 && matte.height == 360 - 146);
     auto channel = [](const Pcx& p, int x, int y, int c) {
@@ -258,7 +244,7 @@ TEST(DataPack, IntroLoopMovesOutsideTheFirstOverlay) {
 }
 
 TEST(DataPack, MusicIs70SecondsOf44100HzStereoMp3) {
-    const Bytes mp3 = readAll(dataDir() / "tune.mp3");
+    const Bytes mp3 = readBytes(dataDir() / "tune.mp3");
     ASSERT_GT(mp3.size(), 4u);
     // Walk the MPEG-1 layer III frames: each header gives the frame's length; 1152 samples per frame.
     static constexpr int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
@@ -283,7 +269,7 @@ TEST(DataPack, TexturesAre256By256TopDownTga) {
     for (const char* name :
          {"zemrik.tga", "code.tga", "music.tga", "gfx.tga", "greets.tga", "thanks.tga", "delft.tga"}) {
         SCOPED_TRACE(name);
-        const Bytes tga = readAll(dataDir() / name);
+        const Bytes tga = readBytes(dataDir() / name);
         ASSERT_EQ(tga.size(), 18u + 3 * 65536);
         EXPECT_EQ(tga[0], 0);  // no image id
         EXPECT_EQ(tga[1], 0);  // no colour map
@@ -297,18 +283,12 @@ TEST(DataPack, TexturesAre256By256TopDownTga) {
 
 // --- third-party readers, when installed ---
 bool haveTool(const char* name) {
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+    return testsupport::runShell("command -v " + std::string(name)).status == 0;
 }
 
+// What the command writes, both streams in their order.
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return testsupport::shellOutput(command + " 2>&1");
 }
 
 // The credits' textures are drawn for nearest-texel sampling at a distance: a mark (or a gap between marks)
@@ -350,16 +330,16 @@ double thinShare(const Bytes& tga, int w, int h) {
 TEST(DataPack, CreditTexturesHaveNoMarksThinnerThanTheFlightResolves) {
     // Boards are read at one to two texels a pixel: no hairlines of under three texels.
     for (const char* name : {"zemrik.tga", "code.tga", "music.tga", "gfx.tga", "greets.tga", "thanks.tga"}) {
-        EXPECT_LT(thinShare(readAll(dataDir() / name), 3, 3), 0.01) << name;
+        EXPECT_LT(thinShare(readBytes(dataDir() / name), 3, 3), 0.01) << name;
     }
     // Pillars are seen at five to ten texels a pixel across, half that down (the tile is stored squeezed).
-    EXPECT_LT(thinShare(readAll(dataDir() / "delft.tga"), 13, 7), 0.02);
+    EXPECT_LT(thinShare(readBytes(dataDir() / "delft.tga"), 13, 7), 0.02);
 }
 
 TEST(DataPackReaders, ImageMagickReadsEveryPictureAtItsSize) {
     if (!haveTool("identify")) GTEST_SKIP() << "ImageMagick's identify is not installed";
     for (const Expected& e : kPictures) {
-        const Pcx p = decodePcx(readAll(dataDir() / e.file));
+        const Pcx p = decodePcx(readBytes(dataDir() / e.file));
         const std::string out = run("identify -format '%wx%h' '" + (dataDir() / e.file).string() + "'");
         EXPECT_EQ(out, std::to_string(p.width) + "x" + std::to_string(p.height)) << e.file;
     }

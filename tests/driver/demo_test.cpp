@@ -76,7 +76,8 @@ protected:
     }
     // Positions one frame apart at fps frames per second, from after the first frame on.
     void steadyClock(int frames, int fps) {
-        for (int k = 1; k <= frames; ++k) audio.positions.push_back(static_cast<std::uint32_t>(k * 176400 / fps));
+        for (int k = 1; k <= frames; ++k)
+            audio.positions.push_back(static_cast<std::uint32_t>(k * kSampleRate * kBytesPerFrame / fps));
     }
 };
 
@@ -122,7 +123,7 @@ TEST_F(DemoTest, FirstFrameGetsZeroThenEachFrameTheTimeReadAfterThePreviousOne) 
     EXPECT_EQ(drawn[1].t, 0.5);
     EXPECT_EQ(drawn[2].row, 1);  // 1.1 reached: the intro draws with 1.1
     EXPECT_EQ(drawn[2].t, 1.1);
-    EXPECT_EQ(drawn[3].t, bytesAt(1.2) / 176400.0);
+    EXPECT_EQ(drawn[3].t, bytesAt(1.2) / kMusicBytesPerSecond);
 }
 
 TEST_F(DemoTest, JumpInMusicTimeCatchesUpOneRowPerFrame) {

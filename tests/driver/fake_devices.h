@@ -109,5 +109,5 @@ struct FakeSystem : SystemDevice {
 
 // Byte position of a music time, as the audio device would report it.
 inline std::uint32_t bytesAt(double seconds) {
-    return static_cast<std::uint32_t>(seconds * 176400.0 + 0.5);
+    return static_cast<std::uint32_t>(seconds * kMusicBytesPerSecond + 0.5);
 }

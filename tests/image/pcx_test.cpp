@@ -9,6 +9,7 @@
 #include <random>
 
 #include "image/pcx_writer.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 using namespace pcxtest;
@@ -150,7 +151,7 @@ TEST(Pcx, BadHeadersFailWithAMessageAndLeaveThePictureAlone) {
 
 TEST(Pcx, EveryTruncationOfTheEncodedDataFails) {
     // 24-bit files carry nothing after their pixel data, so every shorter prefix ends early.
-    const std::vector<std::uint8_t> file = readFile(kFixtures / "runs-71x3-truecolor.pcx");
+    const std::vector<std::uint8_t> file = testsupport::readBytes(kFixtures / "runs-71x3-truecolor.pcx");
     ASSERT_GT(file.size(), 128u);
     for (std::size_t size = 0; size < file.size(); ++size) {
         PcxImage image = sentinelImage();
@@ -185,7 +186,7 @@ TEST(Pcx, CorruptedBytesNeverBreakTheDecoder) {
     // Under the sanitizers this shows the reads stay inside the file; here it checks sizes.
     std::mt19937 random(1234);
     for (const char* name : {"runs-71x3-truecolor.pcx", "runs-71x3-palette.pcx", "gradient-7x5-palette.pcx"}) {
-        const std::vector<std::uint8_t> file = readFile(kFixtures / name);
+        const std::vector<std::uint8_t> file = testsupport::readBytes(kFixtures / name);
         for (int round = 0; round < 300; ++round) {
             std::vector<std::uint8_t> bytes = file;
             for (int flips = 1 + round % 4; flips > 0; --flips) {

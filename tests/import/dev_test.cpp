@@ -18,7 +18,8 @@ TEST(DevScript, CaptureUsesTheDataAndThePathsOfTheFolderItIsStartedFrom) {
         run(work.path, "convert -size 64x36 xc:'#00ff00' green.png && zemrik-import green.png data/cycle3.pcx", output),
         0)
         << output;
-    ASSERT_EQ(run(work.path, quoted((repository / "dev").string()) + " capture out --fps 10 --frames 16:16", output), 0)
+    ASSERT_EQ(
+        run(work.path, shellQuoted((repository / "dev").string()) + " capture out --fps 10 --frames 16:16", output), 0)
         << output;
     EXPECT_FALSE(fs::exists(repository / "out"));
     // Frame 16 (1.5 s) shows cycle3.pcx: this folder's green one, not the pack's.

@@ -108,31 +108,6 @@ TEST(ImportText, LinesAreFittedOrRefusedWithTheirReason) {
     EXPECT_EQ(run(work.path, "zemrik-import --text CODE in.png data/code.tga", output), 2);
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t p = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb.at(p), rgb.at(p + 1), rgb.at(p + 2)};
-    }
-};
-
-Png readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png png;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return png;
-    }
-    image.format = PNG_FORMAT_RGB;
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) << image.message;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    return png;
-}
-
 TEST(ImportSheet, EveryPictureOfTheFolderIsDrawnWithItsName) {
     Workspace work("import-sheet");
     fs::copy(ZEMRIK_DATA_DIR, work.path / "data", fs::copy_options::recursive);
@@ -148,11 +123,12 @@ TEST(ImportSheet, EveryPictureOfTheFolderIsDrawnWithItsName) {
               "sheet.png: 34 pictures of data with their names\n"
               "  not on the sheet: data/galg.pcx: cannot open: No such file or directory, expected an 8-bit PCX sprite "
               "that fits the view from (500, 150): at most 140x210; fix: zemrik-import PICTURE data/galg.pcx\n");
-    const Png sheet = readPng(work.file("sheet.png"));
+    const testsupport::RgbImage sheet = testsupport::readPng(work.file("sheet.png"));
+    ASSERT_TRUE(sheet.ok()) << sheet.error;
     // Six intro pictures 316 wide in a row; the third one is this folder's green.
     EXPECT_EQ(sheet.width, 1980);
-    EXPECT_EQ(sheet.at(12 + 2 * 328 + 158, 44 + 88), (std::array<int, 3>{0, 255, 0}));
-    EXPECT_NE(sheet.at(12 + 1 * 328 + 158, 44 + 88), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(sheet.pixel(12 + 2 * 328 + 158, 44 + 88), 0x00FF00u);
+    EXPECT_NE(sheet.pixel(12 + 1 * 328 + 158, 44 + 88), 0x00FF00u);
     struct Case {
         const char* command;
         int status;

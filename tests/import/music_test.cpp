@@ -106,8 +106,7 @@ TEST(ImportMusic, TheImportTakesThePartTheShowPlaysFromWhereItIsTold) {
     ASSERT_EQ(run(work.path, "sox -n -r 44100 -c 1 -b 16 long.wav synth 80 sine 100-900 vol 0.5", output), 0) << output;
     std::vector<std::int16_t> source;
     {
-        std::ifstream in(work.file("long.wav"), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = testsupport::readText(work.file("long.wav"));
         ASSERT_GT(bytes.size(), 44u);
         source.resize((bytes.size() - 44) / 2);
         std::memcpy(source.data(), bytes.data() + 44, source.size() * 2);

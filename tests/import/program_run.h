@@ -1,81 +1,49 @@
 // Running zemrik-import and zemrik in a test folder, and reading back what the show drew.
 #pragma once
 
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/png.h"
+#include "support/program.h"
 
 namespace importtest {
 
 namespace fs = std::filesystem;
 
 // A fresh folder for one test, removed afterwards.
-struct Workspace {
-    fs::path path;
-    explicit Workspace(const std::string& tag) {
-        path = fs::temp_directory_path() / ("zemrik-" + tag + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Workspace() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using Workspace = testsupport::TempFolder;
+using testsupport::shellQuoted;
 
 // Runs a shell command in folder with both programs on the PATH; returns its exit status
 // (-1 when it did not exit) and its standard output and error in output.
 inline int run(const fs::path& folder, const std::string& command, std::string& output) {
     const std::string path =
         fs::path(ZEMRIK_BINARY).parent_path().string() + ":" + fs::path(ZEMRIK_IMPORT_BINARY).parent_path().string();
-    const std::string line =
-        "cd '" + folder.string() + "' && export PATH='" + path + "':\"$PATH\" && { " + command + "; } 2>&1";
-    output.clear();
-    std::FILE* pipe = ::popen(line.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testsupport::ProgramResult result =
+        testsupport::runShell("export PATH='" + path + "':\"$PATH\" && { " + command + "; } 2>&1", {.folder = folder});
+    output = result.out;
+    return result.status;
 }
-
-inline std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
-constexpr int kViewTop = 60;  // the view's first row in the 640x480 frame
 
 // The 640x360 view inside a captured 640x480 PNG frame, as red, green, blue.
 inline std::vector<std::array<int, 3>> readView(const std::string& png) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
+    const testsupport::RgbImage frame = testsupport::readPng(png);
+    if (!frame.ok()) ADD_FAILURE() << frame.error;
     std::vector<std::array<int, 3>> view;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) {
-        ADD_FAILURE() << png << ": " << image.message;
-        return view;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
-    if (image.width != 640 || image.height != 480) return view;
-    for (int i = 0; i < 640 * 360; ++i) {
-        const std::uint8_t* p = rgb.data() + (kViewTop * 640 + i) * 3;
-        view.push_back({p[0], p[1], p[2]});
-    }
+    for (const std::uint32_t p : testsupport::frameView(frame))
+        view.push_back({static_cast<int>(p >> 16), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)});
     return view;
 }
 
 inline std::string framePath(const fs::path& folder, int k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", k);
-    return (folder / name).string();
+    return (folder / testsupport::frameName(k)).string();
 }
 
 // The view of frame k (from 1) captured at 10 frames a second: music time (k - 1) / 10.

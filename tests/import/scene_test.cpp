@@ -121,11 +121,12 @@ TEST(ImportScene, ImportingAnImportedSceneChangesNothing) {
         std::string first;  // the first import, into data/creds.3ds
         std::string again;  // options for importing its result again
     };
-    const std::string fixture = quoted(std::string(ZEMRIK_FIXTURES_DIR) + "/3ds/assimp_pyramid.3ds");
-    for (const Case& c : {Case{"a banked camera and float colours", "banked.3ds", ""},
-                          Case{"turned upright, scaled, given a flight", "--up y " + fixture, "--up y "},
-                          Case{"turned, then imported without --up", "--up y " + fixture, ""},
-                          Case{"the data pack's own scene", quoted(std::string(ZEMRIK_DATA_DIR) + "/creds.3ds"), ""}}) {
+    const std::string fixture = shellQuoted(std::string(ZEMRIK_FIXTURES_DIR) + "/3ds/assimp_pyramid.3ds");
+    for (const Case& c :
+         {Case{"a banked camera and float colours", "banked.3ds", ""},
+          Case{"turned upright, scaled, given a flight", "--up y " + fixture, "--up y "},
+          Case{"turned, then imported without --up", "--up y " + fixture, ""},
+          Case{"the data pack's own scene", shellQuoted(std::string(ZEMRIK_DATA_DIR) + "/creds.3ds"), ""}}) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(run(work.path, "zemrik-import " + c.first + " data/creds.3ds && cp data/creds.3ds first.3ds", output),
                   0)
@@ -186,7 +187,7 @@ TEST(ImportScene, TheLensAndTheTracksTheShowDoesNotPlayAreNamed) {
 TEST(ImportScene, TheAssimpExportGetsColoursAFlightAndANoteForItsMissingTexture) {
     Workspace work("import-assimp");
     std::string output;
-    const std::string fixture = quoted(std::string(ZEMRIK_FIXTURES_DIR) + "/3ds/assimp_pyramid.3ds");
+    const std::string fixture = shellQuoted(std::string(ZEMRIK_FIXTURES_DIR) + "/3ds/assimp_pyramid.3ds");
     ASSERT_EQ(run(work.path, "zemrik-import " + fixture + " data/creds.3ds", output), 0) << output;
     EXPECT_EQ(output,
               "creds.3ds: 2 meshes, 6 faces, 3 materials; 3 float colours rewritten as bytes 0..255; scaled by 115.47 "

@@ -1,7 +1,6 @@
 // A whole frame of a small scene with a known answer: a textured rectangle (cut by the view's left
 // edge) and a flat-shaded cube, against a reference image and against pixels worked out here.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/capture/imagefiles.h"
+#include "support/png.h"
 #include "tests/pipeline/world_builder.h"
 
 namespace {
@@ -103,24 +103,6 @@ std::vector<std::uint32_t> renderScene() {
     return view;
 }
 
-bool readPng(const std::string& path, std::vector<std::uint32_t>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (image.width != kViewWidth || image.height != kViewHeight) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    pixels.resize(kViewPixels);
-    for (int i = 0; i < kViewPixels; ++i) {
-        pixels[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    }
-    return true;
-}
-
 // ZEMRIK_WRITE_RENDER_FIXTURE=1 writes the reference instead of comparing (look at it before committing).
 TEST(RenderScene, MatchesTheReferenceImagePixelForPixel) {
     const std::vector<std::uint32_t> view = renderScene();
@@ -129,8 +111,11 @@ TEST(RenderScene, MatchesTheReferenceImagePixelForPixel) {
         ASSERT_TRUE(writePng(kFixture, view.data(), kViewWidth, kViewHeight, error)) << error;
         GTEST_SKIP() << "wrote " << kFixture;
     }
-    std::vector<std::uint32_t> reference;
-    ASSERT_TRUE(readPng(kFixture, reference)) << kFixture;
+    const testsupport::RgbImage image = testsupport::readPng(kFixture);
+    ASSERT_TRUE(image.ok()) << image.error;
+    ASSERT_EQ(image.width, kViewWidth) << kFixture;
+    ASSERT_EQ(image.height, kViewHeight) << kFixture;
+    const std::vector<std::uint32_t> reference = image.pixels();
     int mismatches = 0;
     for (int i = 0; i < kViewPixels; ++i) {
         if (view[i] != reference[i] && mismatches++ < 5) {

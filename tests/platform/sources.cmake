@@ -6,6 +6,7 @@ list(APPEND ZEMRIK_TEST_SOURCES
   platform/capture/video_test.cpp
   platform/desktop/music_test.cpp
   platform/desktop/options_test.cpp
+  platform/musicclock_test.cpp
   platform/sdl/enlarge_test.cpp
   platform/sdl/layout_test.cpp
   platform/sdl/pacing_test.cpp

@@ -1,27 +1,28 @@
 // End to end: the program captures frames of the intro and the story from the data pack, and
 // their pixels match values computed here from the decoded pictures with plain arithmetic.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/view.h"
 #include "image/pcx.h"
+#include "support/files.h"
+#include "support/png.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kFps = 10;
-constexpr int kWidth = 640, kHeight = 360, kTop = 60;  // the view inside the 640x480 frame
+constexpr int kWidth = 640, kHeight = 360;  // the view inside the 640x480 frame
 
 // Music time of captured frame k (from 1): the position grows by 176400 / fps bytes a frame.
 double frameTime(int k) {
-    return static_cast<double>((k - 1) * (176400 / kFps)) / 176400.0;
+    return static_cast<double>((k - 1) * (kSampleRate * kBytesPerFrame / kFps)) / kMusicBytesPerSecond;
 }
 
 struct Picture {
@@ -43,16 +44,6 @@ Picture load(const std::string& name) {
     return p;
 }
 
-std::string runOutput(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 class SceneCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,51 +51,30 @@ protected:
              {"tune.mp3", "cycle1.pcx", "mervillogoa.pcx", "disco2.pcx", "story6.pcx", "rule.pcx", "creds.3ds"}) {
             if (!fs::exists(fs::path(ZEMRIK_DATA_DIR) / name)) GTEST_SKIP() << "no data pack in " ZEMRIK_DATA_DIR;
         }
-        if (runOutput(std::string(ZEMRIK_BINARY) + " --help 2>&1").find("--capture") == std::string::npos) {
+        const testsupport::ProgramResult help = testsupport::runProgram({ZEMRIK_BINARY, "--help"});
+        if ((help.out + help.err).find("--capture") == std::string::npos) {
             GTEST_SKIP() << "the program has no --capture";
         }
-        folder = fs::temp_directory_path() / ("zemrik-capture-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
         fs::create_directory_symlink(ZEMRIK_DATA_DIR, folder / "data");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!folder.empty()) fs::remove_all(folder, ec);
     }
 
     // Captures frame k and returns its view rows as 0x00RRGGBB pixels.
     std::vector<std::uint32_t> captureFrame(int k) {
         const std::string frames = std::to_string(k) + ":" + std::to_string(k);
-        const std::string command = "cd '" + folder.string() + "' && '" + ZEMRIK_BINARY + "' --capture out --fps " +
-                                    std::to_string(kFps) + " --frames " + frames + " > log.txt 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", k);
-        const fs::path png = folder / "out" / name;
-
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        std::vector<std::uint32_t> view;
-        if (!png_image_begin_read_from_file(&image, png.string().c_str())) {
-            ADD_FAILURE() << png << ": " << image.message;
-            return view;
-        }
-        image.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
-        EXPECT_EQ(image.width, 640u);
-        EXPECT_EQ(image.height, 480u);
-        if (image.width != 640 || image.height != 480) return view;
-        view.resize(kWidth * kHeight);
-        for (int i = 0; i < kWidth * kHeight; ++i) {
-            const std::uint8_t* p = rgb.data() + (kTop * kWidth + i) * 3;
-            view[i] = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-        }
+        const testsupport::ProgramResult run = testsupport::runProgram(
+            {ZEMRIK_BINARY, "--capture", "out", "--fps", std::to_string(kFps), "--frames", frames}, {.folder = folder});
+        EXPECT_EQ(run.status, 0) << "frames " << frames << ": " << run.err;
+        const fs::path png = folder / "out" / testsupport::frameName(k);
+        const testsupport::RgbImage image = testsupport::readPng(png);
+        EXPECT_TRUE(image.ok()) << image.error;
+        EXPECT_EQ(image.width, 640);
+        EXPECT_EQ(image.height, 480);
         fs::remove(png);
-        return view;
+        return testsupport::frameView(image);
     }
 
-    fs::path folder;
+    testsupport::TempFolder temp{"capture"};
+    fs::path folder = temp.path;
 };
 
 std::uint32_t rgbAt(const Picture& p, int i) {

@@ -1,7 +1,6 @@
 // The credits scene: its clock and colour step, start-up on the data pack and its refusals, and
 // frames that draw the world over the backdrop without allocating.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,9 @@
 #include "scenes/allocation_counter.h"
 #include "scenes/backdrop.h"
 #include "scenes/credits.h"
+#include "support/files.h"
+#include "support/png.h"
+#include "support/program.h"
 #include "tests/scenes/scene_data.h"
 #include "tests/world/chunk_writer.h"
 
@@ -134,27 +136,18 @@ TEST_F(CreditsPack, StartUpRefusesFilesItCannotShow) {
 // End to end: the program's capture at 10 frames a second shows the flight over the backdrop at
 // 52, 58, 63 and 65 s (frame k is drawn at music time (k - 1) / 10).
 TEST(CreditsCapture, FlightOverTheBackdropAtItsTimes) {
-    const fs::path out = fs::temp_directory_path() / ("zemrik-credits-capture-" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    const std::string command = "cd '" + fs::path(ZEMRIK_DATA_DIR).parent_path().string() + "' && '" + ZEMRIK_BINARY +
-                                "' --capture '" + out.string() + "' --fps 10 --frames 521:651 > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const testsupport::TempFolder out("credits-capture");
+    const testsupport::ProgramResult run =
+        testsupport::runProgram({ZEMRIK_BINARY, "--capture", out.path.string(), "--fps", "10", "--frames", "521:651"},
+                                {.folder = fs::path(ZEMRIK_DATA_DIR).parent_path()});
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::vector<std::uint32_t>> frames;
     for (int k : {521, 581, 631, 651}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", k);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, (out / name).c_str())) << name;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << name;
-        ASSERT_EQ(image.width * image.height, 640u * 480u) << name;
-        std::vector<std::uint32_t> view(kViewPixels);
-        for (int i = 0; i < kViewPixels; ++i) {
-            const std::uint8_t* p = &rgb[(60 * 640 + i) * 3];
-            view[i] = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-        }
+        const std::string name = testsupport::frameName(k);
+        const testsupport::RgbImage image = testsupport::readPng(out / name);
+        ASSERT_TRUE(image.ok()) << image.error;
+        ASSERT_EQ(image.width * image.height, 640 * 480) << name;
+        std::vector<std::uint32_t> view = testsupport::frameView(image);
         const auto world = std::count_if(view.begin(), view.end(), [](std::uint32_t p) {
             return std::find(creditsCycleColours.begin(), creditsCycleColours.end(), p) == creditsCycleColours.end();
         });
@@ -163,7 +156,6 @@ TEST(CreditsCapture, FlightOverTheBackdropAtItsTimes) {
         frames.push_back(std::move(view));
     }
     for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NE(frames[i], frames[i - 1]) << "the flight moves";
-    fs::remove_all(out);
 }
 
 }  // namespace

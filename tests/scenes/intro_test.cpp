@@ -163,9 +163,7 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
          },
          "data/voorjou2.pcx: overlay of 64x215 at (0, 146) reaches outside the 640x360 view, expected at most 640x214"},
         {"not a PCX file",
-         [](SceneDataFolder& d) {
-             pcxtest::writeFile(d.file("mervillogo.pcx"), {'G', 'I', 'F'});
-         },
+         [](SceneDataFolder& d) { testsupport::writeBytes(d.file("mervillogo.pcx"), std::string("GIF")); },
          "data/mervillogo.pcx: not a version 5 PCX file, expected a 24-bit PCX picture that fits the view from (160, "
          "62): at most 480x298; fix: zemrik-import PICTURE data/mervillogo.pcx"},
     };

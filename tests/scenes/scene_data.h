@@ -2,14 +2,13 @@
 // with every pixel given by a formula here so expected frames can be computed independently.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "image/pcx_writer.h"
+#include "support/files.h"
 
 namespace scenetest {
 
@@ -22,29 +21,14 @@ struct Rgb {
 // The working directory moves into a fresh folder (with data/) for the folder's lifetime.
 class SceneDataFolder {
 public:
-    SceneDataFolder() {
-        static int serial = 0;
-        root_ = fs::temp_directory_path() /
-                ("zemrik-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(root_ / "data");
-        fs::current_path(root_);
-    }
-    ~SceneDataFolder() {
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    SceneDataFolder(const SceneDataFolder&) = delete;
-    SceneDataFolder& operator=(const SceneDataFolder&) = delete;
-
-    fs::path file(const std::string& name) const { return root_ / "data" / name; }
+    fs::path file(const std::string& name) const { return folder_.path / "data" / name; }
 
     void write8(const std::string& name, int width, int height, const std::function<std::uint8_t(int, int)>& pixel) {
         std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) indices[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
         }
-        pcxtest::writeFile(file(name), pcxtest::encode8({.width = width, .height = height}, indices, {}));
+        testsupport::writeBytes(file(name), pcxtest::encode8({.width = width, .height = height}, indices, {}));
     }
 
     void write24(const std::string& name, int width, int height, const std::function<Rgb(int, int)>& pixel) {
@@ -58,14 +42,13 @@ public:
                 rgb[at + 2] = c.b;
             }
         }
-        pcxtest::writeFile(file(name), pcxtest::encode24({.width = width, .height = height}, rgb));
+        testsupport::writeBytes(file(name), pcxtest::encode24({.width = width, .height = height}, rgb));
     }
 
     void remove(const std::string& name) { fs::remove(file(name)); }
 
 private:
-    fs::path root_;
-    fs::path previous_ = fs::current_path();
+    testsupport::DataFolder folder_{"scenes"};
 };
 
 inline std::uint32_t pack(Rgb c) {

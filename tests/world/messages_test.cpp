@@ -1,10 +1,8 @@
 // Names read from a 3DS file reach messages quoted and escaped, whatever bytes they hold.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "base/printable.h"
+#include "support/files.h"
 #include "world/chunk_writer.h"
 #include "world/load3ds.h"
 
@@ -41,8 +39,8 @@ TEST(WorldMessages, NamesFromTheFileAreQuotedAndEscaped) {
 
 // Found by fuzz_3ds: a mesh name with a byte of 0xF5 was printed raw in the face-list message.
 TEST(WorldMessages, FuzzFindingObjectNameRawInMessage) {
-    std::ifstream in(ZEMRIK_FIXTURES_DIR "/fuzz/3ds-object-name-raw-in-message.3ds", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<std::uint8_t> bytes =
+        testsupport::readBytes(ZEMRIK_FIXTURES_DIR "/fuzz/3ds-object-name-raw-in-message.3ds");
     ASSERT_FALSE(bytes.empty());
     std::unique_ptr<World> world;
     const LoadStatus loaded = loadWorldFromBytes(bytes.data(), bytes.size(), "fuzz.3ds", world);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/data_folder.h"
+#include "support/files.h"
 #include "world/chunk_writer.h"
 #include "world/world_test_util.h"
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A working directory holding a data folder, for the duration of a test, that can write textures.
-struct TextureFolder : DataFolder {
+struct TextureFolder : testsupport::DataFolder {
     TextureFolder() : DataFolder("textures") {}
     // Writes data/name: the 18-byte header, then pixels of three bytes; byte k after the header
     // is first + k * step (mod 256).

@@ -2,24 +2,23 @@
 // status, and never a truncated file under its final name. Also --force, and interrupting a run.
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/capture/offline_run.h"
+#include "support/background.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using offline::readText;
 using offline::RunResult;
+using testsupport::readText;
 using OutputRun = offline::OfflineRun;
 
 // Every message of a failed run: one line, starting "zemrik: ".
@@ -192,25 +191,17 @@ bool grown(const fs::path& folder, const std::string& prefix, std::uintmax_t byt
 Interrupted interruptRun(const fs::path& dir, const std::string& args, const fs::path& folder,
                          const std::string& prefix, std::uintmax_t bytes, int signal, int second = 0) {
     Interrupted result;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(err, 2);
-        const std::string command = std::string("exec '") + ZEMRIK_BINARY + "' " + args;
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    testsupport::RunningProgram run;
+    run.start({"/bin/sh", "-c", "exec " + testsupport::shellQuoted(ZEMRIK_BINARY) + " " + args}, {.folder = dir},
+              dir / "stderr.txt", -1);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!grown(folder, prefix, bytes) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto sent = std::chrono::steady_clock::now();
-    ::kill(child, signal);
-    if (second) ::kill(child, second);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    run.signal(signal);
+    if (second) run.signal(second);
+    result.status = run.wait(600);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.err = readText(dir / "stderr.txt");
     fs::remove(dir / "stderr.txt");
     return result;
@@ -245,8 +236,7 @@ TEST_F(OutputRun, InterruptEndsTheRunWithinASecondKeepingWholeFiles) {
         expectOneLine(video.err);
         if (video.err.find("nothing written") == std::string::npos) {
             EXPECT_NE(video.err.find("interrupted: clip.mkv holds frames 1 to "), std::string::npos) << video.err;
-            const std::string check = "ffprobe -v error '" + (dir / "clip.mkv").string() + "' >/dev/null 2>&1";
-            EXPECT_EQ(std::system(check.c_str()), 0);
+            EXPECT_EQ(testsupport::runProgram({"ffprobe", "-v", "error", (dir / "clip.mkv").string()}).status, 0);
         }
         EXPECT_EQ(leftovers(dir), "");
         fs::remove(dir / "clip.mkv");

@@ -9,14 +9,16 @@
 #include <map>
 #include <string>
 
+#include "base/view.h"
 #include "platform/capture/offline_run.h"
 
 namespace {
 
 using offline::hashFile;
 using offline::hashFolder;
-using offline::readText;
 using offline::RunResult;
+using testsupport::frameName;
+using testsupport::readText;
 namespace fs = std::filesystem;
 
 using CaptureRun = offline::OfflineRun;
@@ -26,7 +28,8 @@ using CaptureRun = offline::OfflineRun;
 // its end 1.5 s later, at the end of frame 655, which ends the run.
 constexpr int kFps = 10;
 constexpr int kLastFrame = 655;
-constexpr std::uintmax_t kWavBytes = 44 + std::uintmax_t{kLastFrame} * 176400 / kFps;
+constexpr std::size_t kSecondBytes = kSampleRate * kBytesPerFrame;
+constexpr std::uintmax_t kWavBytes = 44 + std::uintmax_t{kLastFrame} * kSecondBytes / kFps;
 
 TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays) {
     provideData();
@@ -35,21 +38,15 @@ TEST_F(CaptureRun, WholeTimelineIsByteIdenticalTwiceAndAsLongAsTheMusicClockSays
         const RunResult result = run(std::string("--capture ") + out + " --fps 10");
         ASSERT_EQ(result.status, 0) << result.err;
         const fs::path folder = dir / out;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame);
         EXPECT_TRUE(fs::exists(folder / "frame-00001.png"));
-        EXPECT_TRUE(fs::exists(folder / name));
-        std::snprintf(name, sizeof name, "frame-%05d.png", kLastFrame + 1);
-        EXPECT_FALSE(fs::exists(folder / name));
+        EXPECT_TRUE(fs::exists(folder / frameName(kLastFrame)));
+        EXPECT_FALSE(fs::exists(folder / frameName(kLastFrame + 1)));
         EXPECT_EQ(fs::file_size(folder / "audio.wav"), kWavBytes);
         const auto hashes = hashFolder(folder);
         EXPECT_EQ(hashes.size(), std::size_t{kLastFrame} + 1);
         // Frames 1 to 11 show music times 0.0 to 1.0, the blank lead-in: the black surface as it was
         // created. Frame 12 shows 1.1 s, the first intro frame.
-        for (int k = 2; k <= 11; ++k) {
-            std::snprintf(name, sizeof name, "frame-%05d.png", k);
-            EXPECT_EQ(hashes.at(name), hashes.at("frame-00001.png")) << name;
-        }
+        for (int k = 2; k <= 11; ++k) EXPECT_EQ(hashes.at(frameName(k)), hashes.at("frame-00001.png")) << k;
         EXPECT_NE(hashes.at("frame-00012.png"), hashes.at("frame-00011.png"));
         if (first.empty()) {
             first = hashes;
@@ -69,13 +66,13 @@ TEST_F(CaptureRun, AudioIsTheTuneAsHeardThenSilence) {
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     // The 3 s tone is heard at the start; past its end everything is silence.
     int peak = 0;
-    for (std::size_t i = 44; i < 44 + 176400; i += 2) {
+    for (std::size_t i = 44; i < 44 + kSecondBytes; i += 2) {
         const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(wav[i]) |
                                                  (static_cast<unsigned char>(wav[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
     EXPECT_GT(peak, 8000);
-    EXPECT_EQ(wav.find_first_not_of('\0', 44 + 4 * 176400), std::string::npos);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44 + 4 * kSecondBytes), std::string::npos);
 }
 
 TEST_F(CaptureRun, FramesOptionChoosesWhichFilesAreWritten) {

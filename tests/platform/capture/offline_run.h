@@ -2,37 +2,27 @@
 // standard error read back.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "support/files.h"
+#include "support/program.h"
 
 namespace offline {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-inline std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using RunResult = testsupport::ProgramResult;
 
 // FNV-1a, 64 bits: enough to tell two files apart.
 inline std::uint64_t hashFile(const fs::path& path) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : readText(path)) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : testsupport::readText(path)) h = (h ^ c) * 1099511628211ull;
     return h;
 }
 
@@ -45,15 +35,14 @@ inline std::map<std::string, std::uint64_t> hashFolder(const fs::path& dir) {
 
 class OfflineRun : public ::testing::Test {
 protected:
+    std::optional<testsupport::TempFolder> folder;
     fs::path dir;
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("zemrik-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder.emplace(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = folder->path;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { folder.reset(); }
 
     // The generated data pack when it has been built, else the test tune alone; with testTune the
     // pack's other files go with the test tune.
@@ -77,16 +66,8 @@ protected:
 
     // Runs zemrik in the test's folder; `before` is shell text run first in the same shell (limits, env).
     RunResult run(const std::string& args, const std::string& before = "") {
-        const std::string command = "cd '" + dir.string() + "' && " + before + " '" + ZEMRIK_BINARY + "' " + args +
-                                    " >stdout.txt 2>stderr.txt </dev/null";
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = readText(dir / "stdout.txt");
-        result.err = readText(dir / "stderr.txt");
-        fs::remove(dir / "stdout.txt");
-        fs::remove(dir / "stderr.txt");
-        return result;
+        return testsupport::runShell(before + " " + testsupport::shellQuoted(ZEMRIK_BINARY) + " " + args,
+                                     {.folder = dir});
     }
 };
 

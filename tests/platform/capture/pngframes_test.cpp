@@ -3,7 +3,6 @@
 #include "platform/capture/pngframes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,8 +42,8 @@ std::string fileName(int k) {
 }
 
 TEST(PngFrameWriter, FilesDoNotDependOnTheThreadCount) {
-    const fs::path root = fs::temp_directory_path() / ("zemrik-pngframes-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const testsupport::TempFolder temp("pngframes");
+    const fs::path& root = temp.path;
     constexpr int kFrames = 12;
     std::map<std::string, std::uint64_t> reference;
     for (const int threads : {1, 2, 5}) {
@@ -70,13 +69,11 @@ TEST(PngFrameWriter, FilesDoNotDependOnTheThreadCount) {
     }
     EXPECT_EQ(reference.at("f3.png"), reference.at("f5.png"));
     EXPECT_NE(reference.at("f2.png"), reference.at("f3.png"));
-    fs::remove_all(root);
 }
 
 TEST(PngFrameWriter, AFailedWriteStopsTheFramesAfterIt) {
-    const fs::path root = fs::temp_directory_path() / ("zemrik-pngfail-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const testsupport::TempFolder temp("pngfail");
+    const fs::path& root = temp.path;
     PngFrameWriter writer(2, kWidth, kHeight);
     std::string error;
     bool ok = writer.add((root / "f1.png").string(), frame(1).data(), error);
@@ -88,7 +85,6 @@ TEST(PngFrameWriter, AFailedWriteStopsTheFramesAfterIt) {
     EXPECT_EQ(writer.written(), 1);
     EXPECT_TRUE(fs::exists(root / "f1.png"));
     EXPECT_FALSE(fs::exists(root / "f3.png"));
-    fs::remove_all(root);
 }
 
 // The show's length as the progress line announces it matches the runs: 655 frames at 10 fps (the

@@ -5,27 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "base/view.h"
 #include "platform/capture/offline_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using offline::readText;
-
-// Standard output of a shell command.
-std::string shellOutput(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testsupport::readText;
+using testsupport::runShell;
+using testsupport::shellOutput;
+using testsupport::shellQuoted;
 
 // ffprobe's answer as key=value pairs ("streams.stream.0.codec_name" = "h264").
 std::map<std::string, std::string> probe(const fs::path& file) {
@@ -84,15 +77,15 @@ class VideoRun : public offline::OfflineRun {
 protected:
     // The capture and the videos made from the same frames, each made once for the tests that need it
     // (ctest runs every test in a process of its own).
+    static inline std::optional<testsupport::TempFolder> sharedFolder;
     static inline fs::path shared;
 
     static void SetUpTestSuite() {
-        shared = fs::temp_directory_path() / ("zemrik-videos-" + std::to_string(::getpid()));
-        fs::remove_all(shared);
-        fs::create_directories(shared);
+        sharedFolder.emplace("videos");
+        shared = sharedFolder->path;
         fs::create_directory_symlink(ZEMRIK_DATA_DIR, shared / "data");
     }
-    static void TearDownTestSuite() { fs::remove_all(shared); }
+    static void TearDownTestSuite() { sharedFolder.reset(); }
 
     void SetUp() override {
         offline::OfflineRun::SetUp();
@@ -116,9 +109,9 @@ protected:
                                      : name == "cap"          ? "--capture cap " + std::string(kRange)
                                      : name.ends_with(".mp4") ? "--video " + name + " --scale 1 " + kRange
                                                               : "--video " + name + " " + kRange;
-            const std::string command =
-                "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' " + args + " 2>stderr.txt";
-            EXPECT_EQ(std::system(command.c_str()), 0) << args << ": " << readText(shared / "stderr.txt");
+            const testsupport::ProgramResult run =
+                runShell(shellQuoted(ZEMRIK_BINARY) + " " + args, {.folder = shared});
+            EXPECT_EQ(run.status, 0) << args << ": " << run.err;
         }
         return shared / name;
     }
@@ -166,7 +159,7 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
     for (const char* file : {"clip.mp4", "clip.webm"}) {
         const std::string pcm =
             shellOutput("ffmpeg -v error -i '" + made(file).string() + "' -map 0:a -ac 2 -ar 44100 -f s16le -");
-        EXPECT_NEAR(static_cast<double>(pcm.size()) / 176400.0, kFrames / 10.0, 0.03) << file;
+        EXPECT_NEAR(static_cast<double>(pcm.size()) / kMusicBytesPerSecond, kFrames / 10.0, 0.03) << file;
     }
 }
 
@@ -174,7 +167,7 @@ TEST_F(VideoRun, EachContainerHoldsTheRangeAndItsMusic) {
 TEST_F(VideoRun, MkvMusicIsTheCapturedAudioToTheSample) {
     const std::string wav = readText(made("cap") / "audio.wav");
     const std::string pcm = shellOutput("ffmpeg -v error -i '" + made("clip.mkv").string() + "' -map 0:a -f s16le -");
-    const std::size_t bytesPerFrame = 176400 / 10;
+    const std::size_t bytesPerFrame = kSampleRate * kBytesPerFrame / 10;
     ASSERT_EQ(pcm.size(), kFrames * bytesPerFrame);
     ASSERT_EQ(wav.size(), 44 + kFrames * bytesPerFrame);
     EXPECT_TRUE(pcm == wav.substr(44));
@@ -184,10 +177,12 @@ TEST_F(VideoRun, MkvMusicIsTheCapturedAudioToTheSample) {
 // little): the waveform's SNR against audio.wav, where FFmpeg's fast coder gives 20.6 dB on this music
 // and its twoloop coder 26.2 dB. (Short stretches are no measure: there either coder may win.)
 TEST_F(VideoRun, Mp4MusicIsCloseToTheCapturedAudio) {
-    const std::string command = "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY +
-                                "' --video whole.mp4 --fps 1 --scale 1 --quiet && '" + ZEMRIK_BINARY +
-                                "' --capture whole --fps 1 --frames none --quiet";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string program = shellQuoted(ZEMRIK_BINARY);
+    ASSERT_EQ(runShell(program + " --video whole.mp4 --fps 1 --scale 1 --quiet && " + program +
+                           " --capture whole --fps 1 --frames none --quiet",
+                       {.folder = shared})
+                  .status,
+              0);
     const std::string wav = readText(shared / "whole/audio.wav").substr(44);
     const std::string pcm =
         shellOutput("ffmpeg -v error -i '" + (shared / "whole.mp4").string() + "' -map 0:a -f s16le -");
@@ -210,10 +205,9 @@ TEST_F(VideoRun, DecodedFramesMatchThePngFramesOfTheSameTime) {
     // The first frame of the range and a frame later in it, against the captured PNGs converted with
     // the same BT.709 studio-range matrix the video is tagged with.
     for (const int frame : {kFirst, kFirst + 15}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "cap/frame-%05d.png", frame);
-        const std::string expected = lumaOf("-i '" + (made("cap").parent_path() / name).string() +
-                                            "' -vf scale=out_color_matrix=bt709:out_range=tv");
+        const std::string name = testsupport::frameName(frame);
+        const std::string expected =
+            lumaOf("-i '" + (made("cap") / name).string() + "' -vf scale=out_color_matrix=bt709:out_range=tv");
         const std::string decoded = lumaOf("-i '" + made("clip.mp4").string() + "' -vf 'select=eq(n\\," +
                                            std::to_string(frame - kFirst) + ")'");
         EXPECT_GE(psnr(decoded, expected), 40.0) << name;
@@ -232,9 +226,10 @@ TEST_F(VideoRun, TwoRunsDecodeToTheSameFrames) {
 // --from and --to choose the same frames as --frames by music time (frame k shows (k - 1) / fps), and
 // the same music with them.
 TEST_F(VideoRun, FromAndToAreARangeByMusicTime) {
-    const std::string command =
-        "cd '" + shared.string() + "' && '" + ZEMRIK_BINARY + "' --capture bytime --fps 10 --from 1.1 --to 3.1 --quiet";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runShell(shellQuoted(ZEMRIK_BINARY) + " --capture bytime --fps 10 --from 1.1 --to 3.1 --quiet",
+                       {.folder = shared})
+                  .status,
+              0);
     EXPECT_EQ(offline::hashFolder(shared / "bytime"), offline::hashFolder(made("cap")));
 }
 
@@ -296,10 +291,10 @@ TEST_F(VideoRun, QualityChoosesTheConstantQuality) {
 TEST_F(VideoRun, ATinyVideosSizeIsGivenInKilobytes) {
     const fs::path dir = shared / "tiny";
     fs::create_directories(dir);
-    const std::string command =
-        "cd '" + dir.string() + "' && '" + ZEMRIK_BINARY + "' --video tiny.mkv --scale 1 --frames 1:1 2>stderr.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string err = readText(dir / "stderr.txt");
+    const testsupport::ProgramResult run =
+        runShell(shellQuoted(ZEMRIK_BINARY) + " --video tiny.mkv --scale 1 --frames 1:1", {.folder = dir});
+    ASSERT_EQ(run.status, 0);
+    const std::string& err = run.err;
     EXPECT_NE(err.find(" kB, in "), std::string::npos) << err;
     EXPECT_EQ(err.find("0.0 MB"), std::string::npos) << err;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "tools/import/mp3encode.h"
 
 namespace {
@@ -145,8 +146,9 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
     }
     // From a file, the message ends with the command that converts it: the file itself where the
     // import can read it, a placeholder where it cannot.
-    const std::string path = ::testing::TempDir() + "zemrik-wav-as-mp3.mp3";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+    const testsupport::TempFolder folder("wav-as-mp3");
+    const std::string path = folder.file("zemrik-wav-as-mp3.mp3");
+    ASSERT_TRUE(testsupport::writeBytes(path, wav));
     std::vector<std::int16_t> samples;
     std::string error;
     EXPECT_FALSE(decodeMp3(path, samples, error));
@@ -154,7 +156,6 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
                          " " + path);
     EXPECT_FALSE(decodeMp3(kAudio + "not-mp3.mp3", samples, error));
     EXPECT_NE(error.find("; fix: zemrik-import MUSIC " + kAudio + "not-mp3.mp3"), std::string::npos) << error;
-    std::remove(path.c_str());
 }
 
 // What the show plays: every MPEG rate in mono and stereo, with tags before and after the audio,

@@ -5,27 +5,24 @@
 // screenshot. Xvfb's GL draws in software, so the window draws with our own loops; the renderer's path
 // (a GPU's) is tried too, forced. A window uncovered while its picture stands still shows it again.
 // Skipped only where Xvfb cannot start.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/layout.h"
+#include "support/background.h"
+#include "support/files.h"
+#include "support/png.h"
+#include "support/program.h"
 
 // Found by the test's failure messages through the type's namespace.
 static void PrintTo(const PixelSize& size, std::ostream* os) {
@@ -41,78 +38,8 @@ constexpr int kFps = 10;
 constexpr long kHeldFrame = 20;  // 1.9 s: the intro's pictures under the overlay, full of hard edges
 constexpr PixelSize kPicture{640, 480};
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a shell command and returns what it printed; status through `status`.
-std::string commandOutput(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int raw = pclose(pipe);
-    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
-// Reads a line from fd within the time limit; false at end of file or when time runs out.
-bool readLine(int fd, std::string& line, std::chrono::seconds limit) {
-    line.clear();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char c = 0;
-        if (read(fd, &c, 1) != 1) return false;
-        if (c == '\n') return true;
-        line += c;
-    }
-}
-
-// Starts a program with its standard output on a pipe; environment entries are "NAME=value".
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& folder,
-            int& outFd, const fs::path& errFile) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, 2);
-        const int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, 0);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    outFd = fds[0];
-    return pid;
-}
-
-int waitExit(pid_t pid, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int raw = 0;
-    while (waitpid(pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using testsupport::readText;
+using testsupport::shellOutput;
 
 // 8-bit RGB pixels, rows without gaps.
 struct Rgb {
@@ -120,14 +47,6 @@ struct Rgb {
     std::vector<std::uint8_t> bytes;
     const std::uint8_t* at(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 3]; }
 };
-
-// Any picture ImageMagick reads, as raw RGB.
-Rgb readPicture(const std::string& source, int width, int height) {
-    Rgb picture{width, height, {}};
-    const std::string raw = commandOutput("convert '" + source + "' -depth 8 rgb:-");
-    picture.bytes.assign(raw.begin(), raw.end());
-    return picture;
-}
 
 // The captured frame enlarged as the window's plan says: nearest-neighbour by the multiple, then, for
 // a smooth step, linear filtering with pixel centres aligned.
@@ -181,59 +100,36 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 class Screen {
 public:
     bool start(PixelSize size, bool windowManager, std::string& why) {
-        int fds[2];
-        if (pipe(fds) != 0) return why = "no pipe", false;
-        xvfb_ = fork();
-        if (xvfb_ == 0) {
-            dup2(fds[1], 3);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string geometry = std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        const bool ready = readLine(fds[0], number, 60s);
-        close(fds[0]);
-        if (!ready || number.empty()) return why = "Xvfb did not start", false;
-        display_ = ":" + number;
+        xvfb_.emplace(size.width, size.height);
+        display_ = xvfb_->display();
+        if (display_.empty()) return why = "Xvfb did not start", false;
         if (!windowManager) return true;
         // The window manager is ready once it has announced itself on the root window; a loaded machine
         // may take a while, and one that exits at once is started again.
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < end) {
-            if (wm_ <= 0 || waitpid(wm_, nullptr, WNOHANG) == wm_) {
-                int out = -1;
-                wm_ = spawn({"openbox"}, {"DISPLAY=" + display_}, fs::temp_directory_path(), out, "/dev/null");
-                close(out);
+            if (wm_.ended()) {
+                wm_.start({"openbox"}, {.folder = fs::temp_directory_path(), .environment = {"DISPLAY=" + display_}},
+                          {}, -1);
             }
-            if (commandOutput("xprop -display " + display_ + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+            if (shellOutput("xprop -display " + display_ + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
                     .find("window id") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(100ms);
         }
         return why = "openbox did not start", false;
     }
-    ~Screen() {
-        for (pid_t pid : {wm_, xvfb_}) {
-            if (pid <= 0) continue;
-            kill(pid, SIGTERM);
-            waitExit(pid, 10s);
-        }
-    }
     const std::string& display() const { return display_; }
 
 private:
-    pid_t xvfb_ = -1, wm_ = -1;
+    std::optional<testsupport::VirtualScreen> xvfb_;
+    testsupport::RunningProgram wm_;  // stopped first, while its display still exists
     std::string display_;
 };
 
 // The client area of the window titled Zemrik, in root coordinates.
 PixelRect windowRect(const std::string& display) {
-    const std::string info = commandOutput("xwininfo -display " + display + " -name Zemrik 2>/dev/null");
+    const std::string info = shellOutput("xwininfo -display " + display + " -name Zemrik 2>/dev/null");
     auto field = [&](const char* label) {
         const auto at = info.find(label);
         return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::string(label).size());
@@ -247,8 +143,7 @@ struct Frame {
 };
 
 Frame frameExtents(const std::string& display) {
-    const std::string text =
-        commandOutput("xprop -display " + display + " -name Zemrik _NET_FRAME_EXTENTS 2>/dev/null");
+    const std::string text = shellOutput("xprop -display " + display + " -name Zemrik _NET_FRAME_EXTENTS 2>/dev/null");
     Frame frame;
     const auto equals = text.find('=');
     if (equals != std::string::npos)
@@ -278,7 +173,7 @@ Look compareWithFrame(const Rgb& captured, const std::string& display, PixelSize
     look.window = windowRect(display);
     look.border = frameExtents(display);
     Rgb root{screen.width, screen.height, {}};
-    const std::string raw = commandOutput("import -display " + display + " -window root -depth 8 rgb:- 2>/dev/null");
+    const std::string raw = shellOutput("import -display " + display + " -window root -depth 8 rgb:- 2>/dev/null");
     root.bytes.assign(raw.begin(), raw.end());
     const PixelRect& window = look.window;
     look.shot = root.bytes.size() == std::size_t(screen.width) * screen.height * 3 && window.width > 0 &&
@@ -312,26 +207,28 @@ Look compareWithFrame(const Rgb& captured, const std::string& display, PixelSize
 
 class LiveWindow : public ::testing::TestWithParam<WindowCase> {
 protected:
+    static std::optional<testsupport::TempFolder> temp;
     static fs::path folder;
     static Rgb captured;
 
     static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() / ("zemrik-window-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        temp.emplace("window");
+        folder = temp->path;
         fs::create_directory_symlink(ZEMRIK_DATA_DIR, folder / "data");
-        const std::string capture = "cd '" + folder.string() + "' && '" ZEMRIK_BINARY "' --capture frames --fps " +
-                                    std::to_string(kFps) + " --frames " + std::to_string(kHeldFrame) + ":" +
-                                    std::to_string(kHeldFrame) + " >/dev/null 2>&1";
-        if (std::system(capture.c_str()) == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame-%05ld.png", kHeldFrame);
-            captured = readPicture((folder / "frames" / name).string(), kPicture.width, kPicture.height);
+        const std::string frames = std::to_string(kHeldFrame) + ":" + std::to_string(kHeldFrame);
+        if (testsupport::runProgram(
+                {ZEMRIK_BINARY, "--capture", "frames", "--fps", std::to_string(kFps), "--frames", frames},
+                {.folder = folder})
+                .status == 0) {
+            const testsupport::RgbImage frame =
+                testsupport::readPng(folder / "frames" / testsupport::frameName(kHeldFrame));
+            captured = Rgb{frame.width, frame.height, frame.rgb};
         }
     }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
+    static void TearDownTestSuite() { temp.reset(); }
 };
 
+std::optional<testsupport::TempFolder> LiveWindow::temp;
 fs::path LiveWindow::folder;
 Rgb LiveWindow::captured;
 
@@ -351,38 +248,35 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
     std::vector<std::string> argv = {ZEMRIK_BINARY};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const fs::path errFile = folder / (std::string(c.name) + ".err");
-    int out = -1;
-    const pid_t pid = spawn(argv, env, folder, out, errFile);
-    ASSERT_GT(pid, 0);
+    testsupport::RunningProgram show;
+    ASSERT_TRUE(show.start(argv, {.folder = folder, .environment = env}, errFile));
     std::string line;
-    const bool held = readLine(out, line, 120s);
-    close(out);
+    const bool held = show.readLine(line, 120);
+    show.closeLines();
     if (!held) {
-        kill(pid, SIGKILL);
-        waitExit(pid, 10s);
+        show.signal(SIGKILL);
+        show.wait(10);
         FAIL() << "the window never held its frame: " << readText(errFile);
     }
     EXPECT_EQ(line, "zemrik: test clock holds frame " + std::to_string(kHeldFrame));
     if (c.cover) {
         // The held picture does not change again: what the other window hid must be drawn again.
-        int coverOut = -1;
         const std::string geometry = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + "+0+0";
-        const pid_t cover = spawn({"xmessage", "-geometry", geometry, "covering the show"},
-                                  {"DISPLAY=" + screen.display()}, folder, coverOut, folder / "cover.err");
-        close(coverOut);
+        testsupport::RunningProgram cover;
+        cover.start({"xmessage", "-geometry", geometry, "covering the show"},
+                    {.folder = folder, .environment = {"DISPLAY=" + screen.display()}}, folder / "cover.err", -1);
         for (int tries = 0; tries < 100; ++tries) {
-            if (commandOutput("xwininfo -display " + screen.display() + " -name xmessage 2>/dev/null")
+            if (shellOutput("xwininfo -display " + screen.display() + " -name xmessage 2>/dev/null")
                     .find("IsViewable") != std::string::npos)
                 break;
             std::this_thread::sleep_for(100ms);
         }
         std::this_thread::sleep_for(300ms);
-        kill(cover, SIGTERM);
-        waitExit(cover, 10s);
+        cover.stop(10);
     }
     if (c.altEnter) {
-        commandOutput("DISPLAY=" + screen.display() +
-                      " xdotool search --name Zemrik windowfocus --sync key alt+Return 2>&1");
+        shellOutput("DISPLAY=" + screen.display() +
+                    " xdotool search --name Zemrik windowfocus --sync key alt+Return 2>&1");
     }
     const ScaleMethod method =
         std::find(c.args.begin(), c.args.end(), "smooth") != c.args.end() ? ScaleMethod::Smooth : ScaleMethod::Sharp;
@@ -394,8 +288,8 @@ TEST_P(LiveWindow, LiesInsideTheScreenAndShowsTheCapturedFrameEnlarged) {
         look = compareWithFrame(captured, screen.display(), c.screen, method);
         if (look.window.width == c.window.width && look.window.height == c.window.height && look.good()) break;
     }
-    kill(pid, SIGTERM);  // acts as closing the window: the show fades out on the test clock and ends
-    const int status = waitExit(pid, 120s);
+    show.signal(SIGTERM);  // acts as closing the window: the show fades out on the test clock and ends
+    const int status = show.wait(120);
     const std::string err = readText(errFile);
     EXPECT_EQ(status, 0) << err;
     if (c.notice) {
@@ -467,8 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Xvfb, LiveWindow, ::testing::ValuesIn(kCases),
 // would only bury it.
 TEST(LiveWithoutDisplay, TheRealErrorIsTheOnlyLine) {
     const std::string err =
-        commandOutput("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR '" ZEMRIK_BINARY
-                      "' --window 2>&1 >/dev/null </dev/null");
+        shellOutput("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR '" ZEMRIK_BINARY
+                    "' --window 2>&1 >/dev/null </dev/null");
     EXPECT_NE(err.find("cannot open a window: no display"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
