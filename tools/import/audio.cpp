@@ -242,7 +242,7 @@ bool importMusic(const std::string& source, const std::string& target, double fr
     std::vector<std::string> fileNotes;
     if (!std::filesystem::exists(source)) {
         std::vector<std::uint8_t> none;
-        return readFileBytes(source, none, error);  // its message for a missing file
+        return readFileBytes(source, none).report(error);  // its message for a missing file
     }
     if (!readSoundFile(source, from, showSeconds, track, opened, fileNotes, error)) {
         if (opened) {
@@ -253,11 +253,10 @@ bool importMusic(const std::string& source, const std::string& target, double fr
         // stereo 16-bit samples exactly as the show will hear them.
         const std::string soundFileError = error;
         std::vector<std::uint8_t> bytes;
-        if (!readFileBytes(source, bytes, error)) return false;
+        if (!readFileBytes(source, bytes).report(error)) return false;
         std::vector<std::int16_t> decoded;
-        std::string mp3Error;
-        if (!decodeMp3Bytes(bytes.data(), bytes.size(), source, decoded, mp3Error)) {
-            error = source + ": " + (soundFileError.empty() ? mp3Error : soundFileError);
+        if (const Result mp3 = decodeMp3(bytes, source, decoded); !mp3) {
+            error = source + ": " + (soundFileError.empty() ? mp3.text() : soundFileError);
             return false;
         }
         int rate = 0, channels = 0;

@@ -61,18 +61,19 @@ bool sceneNamesTexture(const fs::path& folder, const std::string& name) {
 
 // A wrong command line: the problem, the usage, status 2.
 int usageError(const std::string& problem, bool withUsage = true) {
-    std::fprintf(stderr, "zemrik-import: %s\n%s", printable(problem).c_str(), withUsage ? kUsage : "");
+    printLine(stderr, "zemrik-import: " + problem);
+    if (withUsage) std::fputs(kUsage, stderr);
     return 2;
 }
 
 // What the import did, or why it could not: its line and its notes, or the one error line.
 int finish(bool ok, const std::string& summary, const std::vector<std::string>& notes, const std::string& error) {
     if (!ok) {
-        std::fprintf(stderr, "zemrik-import: %s\n", printable(error).c_str());
+        printLine(stderr, "zemrik-import: " + error);
         return 1;
     }
-    std::printf("%s\n", printable(summary).c_str());
-    for (const std::string& note : notes) std::printf("  %s\n", printable(note).c_str());
+    printLine(stdout, summary);
+    for (const std::string& note : notes) printLine(stdout, "  " + note);
     return 0;
 }
 

@@ -107,7 +107,7 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
         }
     }
     PcxImage image;
-    if (!readPcx(path, file, true, image, &error)) return false;
+    if (!loadPcx(file, path, image).report(error)) return false;
     if (image.pixels.empty()) {
         error = path + ": a " + std::to_string(image.bits) + "-bit PCX picture, which the import cannot read";
         return false;
@@ -139,7 +139,7 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
 
 bool readSource(const std::string& path, Rgba& out, std::vector<std::string>& notes, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes, error)) return false;
+    if (!readFileBytes(path, bytes).report(error)) return false;
     if (!bytes.empty() && bytes[0] == 10) {
         if (!readPcxSource(path, bytes, out, error)) return false;
     } else {
@@ -289,10 +289,8 @@ bool importPicture(const std::string& source, const std::string& target, const D
         const std::string colourPath =
             pathInFolder(std::filesystem::path(target).parent_path().string(), rule.colourFile);
         PcxImage colour;
-        std::string ignored;
-        if (std::filesystem::exists(colourPath) && readPcx(colourPath, {}, false, colour, &ignored) &&
-            colour.bits == 24 && colour.width > 0 && rule.x + colour.width <= kViewWidth &&
-            rule.y + colour.height <= kViewHeight) {
+        if (std::filesystem::exists(colourPath) && loadPcx(colourPath, colour) && colour.bits == 24 &&
+            colour.width > 0 && rule.x + colour.width <= kViewWidth && rule.y + colour.height <= kViewHeight) {
             width = colour.width;
             height = colour.height;
             fixedSize = true;
@@ -347,8 +345,7 @@ bool importPicture(const std::string& source, const std::string& target, const D
         if (rule.kind != DataKind::Overlay || matte.colourFile != rule.name) continue;
         const std::string mattePath = pathInFolder(std::filesystem::path(target).parent_path().string(), matte.name);
         PcxImage old;
-        std::string ignored;
-        if (std::filesystem::exists(mattePath) && readPcx(mattePath, {}, false, old, &ignored) &&
+        if (std::filesystem::exists(mattePath) && loadPcx(mattePath, old) &&
             (old.width != width || old.height != height)) {
             notes.push_back("its matte " + mattePath + " is " + sizeText(old.width, old.height) +
                             ": import it again, zemrik-import PICTURE " + mattePath);

@@ -486,7 +486,7 @@ Chunk circlingFlight(const World& world) {
 bool importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
                  std::vector<std::string>& notes, std::string& error) {
     Bytes bytes;
-    if (!readFileBytes(source, bytes, error)) return false;
+    if (!readFileBytes(source, bytes).report(error)) return false;
     if (bytes.size() < 6 || bytes[0] != 0x4D || bytes[1] != 0x4D) {
         const std::string other = otherFileKind(bytes);
         error = source + ": not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
@@ -494,11 +494,8 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         return false;
     }
     std::unique_ptr<World> world;
-    LoadStatus status = loadWorldFromBytes(bytes.data(), bytes.size(), source, world);
-    if (!status) {
-        error = status.message;
-        return false;
-    }
+    Result status = loadWorld(bytes, source, world);
+    if (!status.report(error)) return false;
     std::vector<Chunk> top;
     if (!parseChunks(bytes, 0, bytes.size(), top, error) || top.empty() || top[0].id != 0x4D4D) {
         error = source + ": not a 3DS scene" + (error.empty() ? "" : ": " + error);
@@ -526,11 +523,7 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         changes.push_back("turned from Y up to Z up");
         Bytes rewritten;
         writeChunk(main, rewritten);
-        const LoadStatus turned = loadWorldFromBytes(rewritten.data(), rewritten.size(), source, world);
-        if (!turned) {
-            error = turned.message;
-            return false;
-        }
+        if (!loadWorld(rewritten, source, world).report(error)) return false;
     }
     const double radius = sceneRadius(*world);
     if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
@@ -548,21 +541,20 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
     Bytes out;
     writeChunk(main, out);
     std::unique_ptr<World> check;
-    status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    status = loadWorld(out, target, check);
     if (status && !checkRenderable(*check, target)) {
         // What the show samples is missing: replace the keyframer with a flight round the scene.
-        const LoadStatus renderable = checkRenderable(*check, target);
+        const Result renderable = checkRenderable(*check, target);
         std::erase_if(main.children, [](const Chunk& c) { return c.id == 0xB000; });
         main.children.push_back(circlingFlight(*check));
-        const std::string why = renderable.message.substr(std::min(renderable.message.size(), target.size() + 2));
-        changes.push_back(why + ": added a camera circling the scene every 16 s");
+        changes.push_back(renderable.problem.what + ": added a camera circling the scene every 16 s");
         out.clear();
         writeChunk(main, out);
-        status = loadWorldFromBytes(out.data(), out.size(), target, check);
+        status = loadWorld(out, target, check);
     }
     if (status) status = checkRenderable(*check, target);
     if (!status) {
-        error = "the rewritten scene does not load: " + status.message;
+        error = "the rewritten scene does not load: " + status.text();
         return false;
     }
 
@@ -584,9 +576,8 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         if (!material.hasTexture || std::find(seen.begin(), seen.end(), material.textureName) != seen.end()) continue;
         seen.push_back(material.textureName);
         const std::string path = pathInFolder(folder.string(), material.textureName);
-        DataProblem problem;
-        if (!checkTextureFile(textureRule(material.textureName), path, problem, true)) {
-            notes.push_back("material \"" + material.name + "\": " + problem.text());
+        if (const Result texture = checkTextureFile(textureRule(material.textureName), path, true); !texture) {
+            notes.push_back("material \"" + material.name + "\": " + texture.text());
         }
     }
     return writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk);
