@@ -483,23 +483,22 @@ Chunk circlingFlight(const World& world) {
 
 }  // namespace
 
-bool importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
-                 std::vector<std::string>& notes, std::string& error) {
+Result importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
+                   std::vector<std::string>& notes) {
     Bytes bytes;
-    if (!readFileBytes(source, bytes).report(error)) return false;
+    if (Result read = readFileBytes(source, bytes); !read) return read;
     if (bytes.size() < 6 || bytes[0] != 0x4D || bytes[1] != 0x4D) {
         const std::string other = otherFileKind(bytes);
-        error = source + ": not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
-                (other.empty() ? "" : ": it looks like " + other);
-        return false;
+        return Result::failure(source, "not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
+                                           (other.empty() ? "" : ": it looks like " + other));
     }
     std::unique_ptr<World> world;
     Result status = loadWorld(bytes, source, world);
-    if (!status.report(error)) return false;
+    if (!status) return status;
     std::vector<Chunk> top;
+    std::string error;
     if (!parseChunks(bytes, 0, bytes.size(), top, error) || top.empty() || top[0].id != 0x4D4D) {
-        error = source + ": not a 3DS scene" + (error.empty() ? "" : ": " + error);
-        return false;
+        return Result::failure(source, "not a 3DS scene" + (error.empty() ? "" : ": " + error));
     }
     Chunk& main = top[0];
     std::vector<std::string> changes;
@@ -523,7 +522,7 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         changes.push_back("turned from Y up to Z up");
         Bytes rewritten;
         writeChunk(main, rewritten);
-        if (!loadWorld(rewritten, source, world).report(error)) return false;
+        if (Result turned = loadWorld(rewritten, source, world); !turned) return turned;
     }
     const double radius = sceneRadius(*world);
     if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
@@ -554,8 +553,7 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
     }
     if (status) status = checkRenderable(*check, target);
     if (!status) {
-        error = "the rewritten scene does not load: " + status.text();
-        return false;
+        return Result::failure({}, "the rewritten scene does not load: " + status.text());
     }
 
     std::uint64_t faces = 0;
@@ -580,5 +578,8 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
             notes.push_back("material \"" + material.name + "\": " + texture.text());
         }
     }
-    return writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk);
+    if (!writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
+    return Result::success();
 }

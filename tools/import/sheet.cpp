@@ -67,12 +67,11 @@ bool readTexture(const DataFileRule& rule, const std::string& path, datagen::Pic
 
 }  // namespace
 
-bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
-                   std::vector<std::string>& notes, std::string& error) {
+Result drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                     std::vector<std::string>& notes) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = folder + ": not a folder; name the data folder to draw (for example: data)";
-        return false;
+        return Result::failure(folder, "not a folder; name the data folder to draw (for example: data)");
     }
     std::vector<datagen::Picture> pictures;
     const auto add = [&](const DataFileRule& rule) {
@@ -118,11 +117,13 @@ bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std:
 
     const datagen::Bytes png = datagen::drawContactSheet(pictures, nullptr);
     if (png.empty()) {
-        error = sheetPath + ": cairo could not make the sheet's PNG";
-        return false;
+        return Result::failure(sheetPath, "cairo could not make the sheet's PNG");
     }
-    if (!writeWholeFile(sheetPath, png.data(), png.size(), error, PendingFile::Sync::toDisk)) return false;
+    std::string error;
+    if (!writeWholeFile(sheetPath, png.data(), png.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
     summary = sheetPath + ": " + std::to_string(pictures.size()) + " picture" + (pictures.size() == 1 ? "" : "s") +
               " of " + folder + " with their names";
-    return true;
+    return Result::success();
 }
