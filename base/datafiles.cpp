@@ -198,27 +198,20 @@ std::string pathInFolder(const std::string& folder, std::string_view name) {
     return (base / std::string(name)).lexically_normal().string();
 }
 
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileProblem& problem,
-                   std::size_t maxBytes) {
-    problem = {};
+Result readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) {
+    const auto failed = [&](std::string what) { return Result::failure(path, std::move(what)); };
     // Non-blocking, so a FIFO named by a data file cannot stall start-up before fstat refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem.reason = std::strerror(errno);
-        return false;
-    }
-    problem.opened = true;
+    if (fd < 0) return failed(std::string(kCannotOpen) + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        problem.reason = "not a regular file";
-        return false;
+        return failed("not a regular file");
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes) {
         ::close(fd);
-        problem.reason = "file too large (" + std::to_string(size) + " bytes)";
-        return false;
+        return failed("file too large (" + std::to_string(size) + " bytes)");
     }
     bytes.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
@@ -229,17 +222,6 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, Fi
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != bytes.size()) {
-        problem.reason = "read error";
-        return false;
-    }
-    return true;
-}
-
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                   std::size_t maxBytes) {
-    FileProblem problem;
-    if (readFileBytes(path, bytes, problem, maxBytes)) return true;
-    error = printable(path) + (problem.opened ? ": " : ": cannot open: ") + problem.reason;
-    return false;
+    if (got != bytes.size()) return failed("read error");
+    return Result::success();
 }

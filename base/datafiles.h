@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/problem.h"
+
 // The folder holding the executable; data is looked for there when the working directory has none.
 // Also sets the user's and the installed roots (below) to their defaults for this program folder.
 void setProgramFolder(std::string folder);
@@ -55,18 +57,13 @@ std::string pathInFolder(const std::string& folder, std::string_view name);
 
 constexpr std::size_t kMaxDataFileBytes = 256u << 20;
 
-// Why a file could not be read. opened is false when it could not be opened at all; reason is the
-// system's words or ours ("No such file or directory", "not a regular file", "file too large (N bytes)").
-struct FileProblem {
-    bool opened = false;
-    std::string reason;
-};
+// How the problem of a file that could not be opened at all begins; the reason follows.
+constexpr std::string_view kCannotOpen = "cannot open: ";
 
 // Reads a whole regular file into bytes. Anything else (a folder, a device, a pipe that nobody
-// writes) is refused without waiting on it. On failure returns false and describes the problem.
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileProblem& problem,
-                   std::size_t maxBytes = kMaxDataFileBytes);
-// The same with the message made: error = "<path>: <problem>" with the path escaped for printing
-// ("data/rule.pcx: cannot open: No such file or directory").
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
-                   std::size_t maxBytes = kMaxDataFileBytes);
+// writes) is refused without waiting on it. On failure the problem names the path and says why:
+// "cannot open: <the system's words>" when it could not be opened at all, else "not a regular
+// file", "file too large (N bytes)" or "read error" ("data/rule.pcx: cannot open: No such file or
+// directory").
+Result readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                     std::size_t maxBytes = kMaxDataFileBytes);

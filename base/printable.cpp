@@ -139,3 +139,8 @@ void printMessage(std::string_view what) {
         done += static_cast<std::size_t>(n);
     }
 }
+
+void printLine(std::FILE* stream, std::string_view line) {
+    const std::string text = printable(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stream);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -36,3 +37,7 @@ std::string quotedName(std::string_view name);
 // Writes "zemrik: <printable(what)>" and a line break to standard error in one write. The one voice
 // of the program for everything it tells the user.
 void printMessage(std::string_view what);
+
+// Writes printable(line) and a line break to a stream: for the listings and tools that print
+// through stdio (the data check, zemrik-import), so the line keeps its place among their others.
+void printLine(std::FILE* stream, std::string_view line);

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 bool loadCreditsFromPack() {
     static const bool loaded = [] {
         fs::current_path(fs::path(ZEMRIK_DATA_DIR).parent_path());
-        const LoadStatus status = loadCredits();
-        if (!status) std::fprintf(stderr, "%s\n", status.message.c_str());
+        const Result status = loadCredits();
+        if (!status) std::fprintf(stderr, "%s\n", status.text().c_str());
         return status.ok;
     }();
     return loaded;

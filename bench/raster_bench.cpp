@@ -316,8 +316,8 @@ BENCHMARK(BM_Raster_FanLargeTextured<true>)->Name("BM_Raster_FanLargeTexturedPla
 void BM_Raster_CreditsRecords(benchmark::State& state) {
     static const bool loaded = [] {
         std::filesystem::current_path(std::filesystem::path(ZEMRIK_DATA_DIR).parent_path());
-        const LoadStatus status = loadCredits();
-        if (!status) std::fprintf(stderr, "%s\n", status.message.c_str());
+        const Result status = loadCredits();
+        if (!status) std::fprintf(stderr, "%s\n", status.text().c_str());
         return status.ok;
     }();
     const World* world = creditsLoadedWorld();

@@ -26,11 +26,11 @@ const std::string& sceneData() {
         std::error_code ec;
         if (!fs::is_directory(data, ec)) return "no data pack at " + data.string();
         fs::current_path(data.parent_path(), ec);
-        LoadStatus status = loadIntro();
+        Result status = loadIntro();
         if (status) status = loadStory();
         resetIntro();
         initBlendTable();
-        return status ? std::string() : status.message;
+        return status ? std::string() : status.text();
     }();
     return problem;
 }

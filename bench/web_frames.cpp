@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zemrik-web-bench FOLDER-HOLDING-DATA [CREDITS-TENTH...]\n");
         return 2;
     }
-    for (LoadStatus (*load)() : {loadIntro, loadStory, loadCredits}) {
-        if (const LoadStatus status = load(); !status) {
-            std::fprintf(stderr, "%s\n", status.message.c_str());
+    for (Result (*load)() : {loadIntro, loadStory, loadCredits}) {
+        if (const Result status = load(); !status) {
+            std::fprintf(stderr, "%s\n", status.text().c_str());
             return 1;
         }
     }

@@ -38,7 +38,7 @@ ChunkWriter gridFile() {
 std::unique_ptr<World> loadGrid() {
     const ChunkWriter file = gridFile();
     std::unique_ptr<World> world;
-    loadWorldFromBytes(file.bytes().data(), file.size(), "grid.3ds", world);
+    loadWorld(file.bytes(), "grid.3ds", world);
     return world;
 }
 
@@ -72,7 +72,7 @@ void BM_World_Load20000(benchmark::State& state) {
     const ChunkWriter file = gridFile();
     for (auto _ : state) {
         std::unique_ptr<World> world;
-        loadWorldFromBytes(file.bytes().data(), file.size(), "grid.3ds", world);
+        loadWorld(file.bytes(), "grid.3ds", world);
         benchmark::DoNotOptimize(world.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));

@@ -43,30 +43,31 @@ static std::string pathOf(const std::string& folder, std::string_view name) {
     return folder.empty() ? dataPath("data/" + std::string(name)) : pathInFolder(folder, name);
 }
 
-std::vector<DataProblem> checkDataFolder(const std::string& folder) {
-    std::vector<DataProblem> problems;
+std::vector<Problem> checkDataFolder(const std::string& folder) {
+    std::vector<Problem> problems;
+    const auto add = [&](const Result& checked) {
+        if (!checked) problems.push_back(checked.problem);
+    };
     std::map<std::string_view, PictureSize> overlaySizes;  // overlays that passed, for their mattes
     for (const DataFileRule& rule : dataFileRules()) {
         const std::string path = pathOf(folder, rule.name);
-        DataProblem problem;
         if (rule.kind == DataKind::Music) {
             std::vector<std::int16_t> samples;
-            if (!checkMusicFile(rule, path, samples, problem)) problems.push_back(problem);
+            add(checkMusicFile(rule, path, samples));
         } else if (rule.kind == DataKind::Scene) {
             std::unique_ptr<World> world;
-            if (!checkSceneFile(rule, path, world, problem)) problems.push_back(problem);
+            add(checkSceneFile(rule, path, world));
             for (const std::string& name :
                  world ? texturesNamed(*world) : textureFilesIn(folder.empty() ? dataPath("data") : folder)) {
-                if (!checkTextureFile(textureRule(name), pathOf(folder, name), problem, true))
-                    problems.push_back(problem);
+                add(checkTextureFile(textureRule(name), pathOf(folder, name), true));
             }
         } else {
             PcxImage image;
             const auto colour = overlaySizes.find(rule.colourFile);
             const PictureSize* colourSize = colour == overlaySizes.end() ? nullptr : &colour->second;
-            const bool passed = checkPictureFile(rule, path, image, problem, colourSize, true);
-            if (!passed) problems.push_back(problem);
-            if (passed && rule.kind == DataKind::Overlay) {
+            const Result checked = checkPictureFile(rule, path, image, colourSize, true);
+            add(checked);
+            if (checked && rule.kind == DataKind::Overlay) {
                 overlaySizes[rule.name] = {image.width, image.height};
             }
         }
@@ -81,32 +82,32 @@ int runDataCheck(const std::string& checked) {
     if (checked.empty() && !std::filesystem::exists(dataPath("data"), ec)) {
         std::string folders;
         for (const DataFolderTried& tried : dataFoldersTried()) folders += (folders.empty() ? "" : ", ") + tried.folder;
-        std::printf("no data folder: looked in %s\n", printable(folders).c_str());
+        printLine(stdout, "no data folder: looked in " + folders);
         return 1;
     }
     if (!checked.empty() && !std::filesystem::is_directory(folder, ec)) {
-        std::printf("%s: no such folder\n", printable(folder).c_str());
+        printLine(stdout, folder + ": no such folder");
         return 1;
     }
-    const std::vector<DataProblem> problems = checkDataFolder(checked);
+    const std::vector<Problem> problems = checkDataFolder(checked);
     int errors = 0;
-    for (const DataProblem& problem : problems) {
+    for (const Problem& problem : problems) {
         // A list for people to work through: the fix on a line of its own, ready to copy.
-        DataProblem shown = problem;
+        Problem shown = problem;
         shown.fix.clear();
-        std::printf("%s%s\n", problem.warning ? "warning: " : "", shown.text().c_str());
-        if (!problem.fix.empty()) std::printf("  fix: %s\n", problem.fix.c_str());
+        printLine(stdout, (problem.warning ? "warning: " : "") + shown.text());
+        if (!problem.fix.empty()) printLine(stdout, "  fix: " + problem.fix);
         if (!problem.warning) ++errors;
     }
     const std::size_t warnings = problems.size() - static_cast<std::size_t>(errors);
     if (errors > 0) {
-        std::printf("%s: %d problem%s; the show would not start\n", printable(folder).c_str(), errors,
-                    errors == 1 ? "" : "s");
+        printLine(stdout, folder + ": " + std::to_string(errors) + " problem" + (errors == 1 ? "" : "s") +
+                              "; the show would not start");
     } else {
-        std::printf("%s: the show would start%s\n", printable(folder).c_str(),
-                    warnings == 0   ? ""
-                    : warnings == 1 ? " (one warning)"
-                                    : " (with warnings)");
+        printLine(stdout, folder + ": the show would start" +
+                              (warnings == 0   ? ""
+                               : warnings == 1 ? " (one warning)"
+                                               : " (with warnings)"));
     }
     return errors > 0 ? 1 : 0;
 }

@@ -10,7 +10,7 @@
 // each picture's depth, size and place, the music, the scene and every texture it names. The
 // problems come back in that order; warnings (the show starts, but a file will not look as
 // meant) are among them, marked. An empty folder checks the files the show itself would read.
-std::vector<DataProblem> checkDataFolder(const std::string& folder);
+std::vector<Problem> checkDataFolder(const std::string& folder);
 
 // Prints the check of the folder (empty: the show's own data, naming the folders that are) and
 // returns the program's status: 0 when the show would start, 1 otherwise.

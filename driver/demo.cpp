@@ -32,14 +32,14 @@ void useSceneStartup(SceneStartup startup) {
     sceneStartup = startup ? startup : startScenes;
 }
 
-LoadStatus startScenes() {
-    if (LoadStatus status = loadIntro(); !status) return status;
-    if (LoadStatus status = loadStory(); !status) return status;
-    if (LoadStatus status = loadCredits(); !status) return status;
+Result startScenes() {
+    if (Result status = loadIntro(); !status) return status;
+    if (Result status = loadStory(); !status) return status;
+    if (Result status = loadCredits(); !status) return status;
     resetIntro();
     initBlendTable();
     resetCredits();
-    return LoadStatus::success();
+    return Result::success();
 }
 
 static void showAudioError(const char* message) {
@@ -120,7 +120,7 @@ int WinMain(InstanceHandle /*instance*/, InstanceHandle /*previousInstance*/, ch
         console->open("Zemrik", *format, 0);
         auto surface = std::make_unique<Surface>(kSurfaceWidth, kSurfaceHeight, *format);
 
-        const LoadStatus loaded = sceneStartup();
+        const Result loaded = sceneStartup();
         if (!loaded) {
             // Nothing has played yet: close the window before telling why the show cannot start.
             console->close();
@@ -128,7 +128,7 @@ int WinMain(InstanceHandle /*instance*/, InstanceHandle /*previousInstance*/, ch
             console.reset();
             format.reset();
             BASS_Free();
-            const std::string text = loaded.message + "\n";
+            const std::string text = loaded.text() + "\n";
             MessageBoxA(nullptr, text.c_str(), "Zemrik Error", MB_OK);
             return 1;
         }

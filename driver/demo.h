@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "base/view.h"
 #include "platform/winsys.h"
 
@@ -23,8 +23,8 @@ constexpr int kReplayFps = 60;  // the capture's default: the first frame shown 
 void startShowAt(std::uint32_t position);
 
 // The scenes' start-up in the fixed order; stops at the first failure. Tests put their own in its place.
-LoadStatus startScenes();
-using SceneStartup = LoadStatus (*)();
+Result startScenes();
+using SceneStartup = Result (*)();
 void useSceneStartup(SceneStartup startup);  // null restores startScenes
 
 // What a back-end may know of the show's progress, from the timeline the driver runs (the back-ends

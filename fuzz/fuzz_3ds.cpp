@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::unique_ptr<World> world;
-    const LoadStatus loaded = loadWorldFromBytes(data, size, "fuzz.3ds", world);
+    const Result loaded = loadWorld({data, size}, "fuzz.3ds", world);
     if (!loaded.ok) {
-        if (world || loaded.message.rfind("fuzz.3ds: ", 0) != 0 || !isPrintable(loaded.message)) std::abort();
+        if (world || loaded.text().rfind("fuzz.3ds: ", 0) != 0 || !isPrintable(loaded.text())) std::abort();
         return 0;
     }
     // A loaded world must never hand an index that is out of range to the pipeline.
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    const LoadStatus renderable = checkRenderable(*world, "fuzz.3ds");
-    if (!renderable.ok && !isPrintable(renderable.message)) std::abort();
+    const Result renderable = checkRenderable(*world, "fuzz.3ds");
+    if (!renderable.ok && !isPrintable(renderable.text())) std::abort();
     return 0;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::int16_t> samples;
     std::string error;
-    if (decodeMp3Bytes(data, size, "fuzz.mp3", samples, error)) {
+    if (decodeMp3({data, size}, "fuzz.mp3", samples).report(error)) {
         // Whole stereo frames, bounded, and something to play.
         if (samples.empty() || samples.size() % 2 != 0) std::abort();
         if (samples.size() > static_cast<std::size_t>(kMaxDecodedFrames) * 2) std::abort();

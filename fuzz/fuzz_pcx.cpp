@@ -10,8 +10,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PcxImage image;
-    std::string error;
-    const int result = readPcx("fuzz.pcx", {data, size}, true, image, &error);
+    const Result loaded = loadPcx({data, size}, "fuzz.pcx", image);
+    const std::string error = loaded.text();
+    const int result = loaded ? 1 : 0;
+    PcxImage classic;
+    if (readPcx("fuzz.pcx", {data, size}, true, classic) != result || classic.pixels != image.pixels) std::abort();
     if (result == 1 && (image.bits == 8 || image.bits == 24)) {
         const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
         const std::size_t expected = image.bits == 8 ? pixels + kPcxPaletteBytes : pixels * 3;

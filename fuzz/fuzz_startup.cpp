@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     writeDataFolder(splitFolder(data, size));
-    const LoadStatus status = startScenes();
-    if (!status.ok && (status.message.rfind("data/", 0) != 0 || !isPrintable(status.message))) std::abort();
+    const Result status = startScenes();
+    if (!status.ok && (status.text().rfind("data/", 0) != 0 || !isPrintable(status.text()))) std::abort();
     return 0;
 }

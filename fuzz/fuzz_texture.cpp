@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     initWorldList();
     for (const auto& world : worlds) registerWorld(world.get());
     collectTextureNames();
-    const LoadStatus status = loadTextures("data\\");
+    const Result status = loadTextures("data\\");
 
     for (const auto& world : worlds) {
         if (!world) continue;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!found) std::abort();
         }
     }
-    if (!status.ok && (status.message.empty() || !isPrintable(status.message))) std::abort();
+    if (!status.ok && (status.text().empty() || !isPrintable(status.text()))) std::abort();
     initWorldList();
     return 0;
 }

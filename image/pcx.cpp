@@ -1,4 +1,4 @@
-// Decoding of PCX pictures: one bounded reader over the file's bytes, failure decided in readPcx.
+// Decoding of PCX pictures: one bounded reader over the file's bytes, failure decided in loadPcx.
 #include "image/pcx.h"
 
 #include <algorithm>
@@ -144,21 +144,19 @@ static bool decodePcx(std::span<const std::uint8_t> file, PcxImage& image, std::
     return true;
 }
 
-int readPcx(std::string_view fileName, std::span<const std::uint8_t> memoryImage, bool fromMemory, PcxImage& image,
-            std::string* error) {
-    std::vector<std::uint8_t> fileBytes;
-    std::span<const std::uint8_t> file = memoryImage;
+Result loadPcx(std::span<const std::uint8_t> bytes, std::string_view name, PcxImage& image) {
     std::string problem;
-    if (!fromMemory) {
-        if (!readFileBytes(std::string(fileName), fileBytes, problem)) {
-            if (error) *error = problem;  // already names the file
-            return 0;
-        }
-        file = fileBytes;
-    }
-    if (!decodePcx(file, image, problem)) {
-        if (error) *error = std::string(fileName) + ": " + problem;
-        return 0;
-    }
-    return 1;
+    if (!decodePcx(bytes, image, problem)) return Result::failure(std::string(name), problem);
+    return Result::success();
+}
+
+Result loadPcx(const std::string& path, PcxImage& image) {
+    std::vector<std::uint8_t> bytes;
+    if (Result read = readFileBytes(path, bytes); !read) return read;
+    return loadPcx(bytes, path, image);
+}
+
+int readPcx(std::string_view fileName, std::span<const std::uint8_t> memoryImage, bool fromMemory, PcxImage& image) {
+    const Result result = fromMemory ? loadPcx(memoryImage, fileName, image) : loadPcx(std::string(fileName), image);
+    return result ? 1 : 0;
 }

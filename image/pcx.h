@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/problem.h"
+
 // A decoded picture. Pixel layout by bits:
 //   8:  width * height palette indices, top row first, each row exactly width bytes, then the
 //       768 bytes of the file's tail (the palette: 256 entries of red, green, blue).
@@ -43,12 +45,15 @@ struct PcxHeader {
 // Reads the header fields from the first 128 bytes; false when there are fewer.
 bool readPcxHeader(std::span<const std::uint8_t> file, PcxHeader& header);
 
-// Decodes one picture. With fromMemory false the file fileName is read (a native path, such as
-// dataPath() returns); with fromMemory true the bytes of memoryImage are decoded instead and
-// fileName only names them in messages.
-// Returns 1 on success and 0 on failure. On failure image is unchanged and, when error is given,
-// it receives "<fileName>: <problem>" ("data/cycle3.pcx: not a version 5 PCX file").
-// A picture of a depth other than 8 or 24 bits succeeds with width, height and bits set and no
-// pixels (its pixels are cleared).
-int readPcx(std::string_view fileName, std::span<const std::uint8_t> memoryImage, bool fromMemory, PcxImage& image,
-            std::string* error = nullptr);
+// Decodes the picture in the file at path (a native path, such as dataPath() returns). On failure
+// image is unchanged and the problem names the file and what is wrong ("data/cycle3.pcx: not a
+// version 5 PCX file"). A picture of a depth other than 8 or 24 bits succeeds with width, height and
+// bits set and no pixels (its pixels are cleared).
+Result loadPcx(const std::string& path, PcxImage& image);
+// The same from bytes already in memory; name only names them in messages.
+Result loadPcx(std::span<const std::uint8_t> bytes, std::string_view name, PcxImage& image);
+
+// The classic entry, over loadPcx: with fromMemory false the file fileName is read, with fromMemory
+// true the bytes of memoryImage are decoded. Returns 1 on success and 0 on failure, when image is
+// unchanged; loadPcx tells why.
+int readPcx(std::string_view fileName, std::span<const std::uint8_t> memoryImage, bool fromMemory, PcxImage& image);

@@ -27,11 +27,11 @@ void drawBackdrop(ViewBuffer view, const std::uint8_t* picture, int shift, const
     activeKernels().fillBackdrop(view, picture, kViewPixels, shift, colours.data());
 }
 
-LoadStatus loadBackdrop(std::string_view name, std::vector<std::uint8_t>& picture) {
+Result loadBackdrop(std::string_view name, std::vector<std::uint8_t>& picture) {
     PcxImage image;
-    LoadStatus status = loadPicture(name, DataKind::Backdrop, image);
+    Result status = loadPicture(name, DataKind::Backdrop, image);
     if (!status) return status;
     image.pixels.resize(kViewPixels);  // drops the palette
     picture = std::move(image.pixels);
-    return LoadStatus::success();
+    return Result::success();
 }

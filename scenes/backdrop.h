@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "base/view.h"
 
 // Eight view pixels (0x00RRGGBB, spare byte 0).
@@ -32,4 +32,4 @@ void drawBackdrop(ViewBuffer view, const std::uint8_t* picture, int shift, const
 
 // Decodes a backdrop picture ("data\\disco2.pcx") into its kViewPixels pixel values; it must be
 // an 8-bit picture of exactly 640x360. The message names the file and the problem.
-LoadStatus loadBackdrop(std::string_view name, std::vector<std::uint8_t>& picture);
+Result loadBackdrop(std::string_view name, std::vector<std::uint8_t>& picture);

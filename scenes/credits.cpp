@@ -30,20 +30,18 @@ static float creditsSceneTimeValue = 0.0f;
 // Everything is loaded into locals first and kept only when the whole scene is usable: a world
 // that cannot be rendered (no camera or target track, an empty keyframer segment) or whose textures
 // fail would divide by zero or read texels that are not there.
-LoadStatus loadCredits() {
+Result loadCredits() {
     // A second load (tests do it) rebuilds the texture table under the old world: drop it first.
     initWorldList();
     creditsWorld.reset();
     creditsBackdrop.clear();
     std::vector<std::uint8_t> backdrop;
-    LoadStatus status = loadBackdrop(kBackdropFile, backdrop);
+    Result status = loadBackdrop(kBackdropFile, backdrop);
     if (!status) return status;
 
     std::unique_ptr<World> world;
-    DataProblem problem;
-    if (!checkSceneFile(pictureRule(kWorldFile, DataKind::Scene), dataPath(kWorldFile), world, problem)) {
-        return LoadStatus::failure(problem.text());
-    }
+    status = checkSceneFile(pictureRule(kWorldFile, DataKind::Scene), dataPath(kWorldFile), world);
+    if (!status) return status;
 
     initWorldList();
     registerWorld(world.get());
@@ -59,22 +57,23 @@ LoadStatus loadCredits() {
             if (missingFix.empty()) missingFix = importCommand(textureRule(name), {}, path);
             continue;
         }
-        if (!checkTextureFile(textureRule(name), path, problem)) {
+        status = checkTextureFile(textureRule(name), path);
+        if (!status) {
             initWorldList();
-            return LoadStatus::failure(problem.text());
+            return status;
         }
     }
     status = loadTextures(kTextureFolder);
     if (!status) {
         initWorldList();
-        if (!missingFix.empty() && status.message.find("which cannot be opened") != std::string::npos)
-            status.message += "; fix: " + missingFix;
+        if (!missingFix.empty() && status.problem.what.find("which cannot be opened") != std::string::npos)
+            status.problem.fix = missingFix;
         return status;
     }
 
     creditsBackdrop = std::move(backdrop);
     creditsWorld = std::move(world);
-    return LoadStatus::success();
+    return Result::success();
 }
 
 void resetCredits() {

@@ -1,10 +1,10 @@
 // The credits: the 3D world's camera flight over the fast colour-cycled backdrop.
 #pragma once
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "base/view.h"
 
-LoadStatus loadCredits();
+Result loadCredits();
 void resetCredits();
 void renderCredits(ViewBuffer view, MusicClock t);
 

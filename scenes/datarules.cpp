@@ -133,14 +133,6 @@ std::string expectedFile(const DataFileRule& rule) {
     return {};
 }
 
-std::string DataProblem::text() const {
-    std::string line = path + ": " + problem;
-    if (!expected.empty()) line += ", expected " + expected;
-    line += dataFileNote(path);
-    if (!fix.empty()) line += "; fix: " + fix;
-    return line;
-}
-
 std::string importCommand(const DataFileRule& rule, std::string_view source, std::string_view path) {
     std::string placeholder = "PICTURE";
     if (rule.kind == DataKind::Music) placeholder = "MUSIC";
@@ -149,13 +141,16 @@ std::string importCommand(const DataFileRule& rule, std::string_view source, std
            shellWord(dataFileTarget(std::string(path)));
 }
 
-DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path, const std::string& message) {
-    DataProblem problem;
-    problem.path = path;
-    problem.problem = message.rfind(path + ": ", 0) == 0 ? message.substr(path.size() + 2) : message;
-    problem.expected = expectedFile(rule);
-    problem.fix = importCommand(rule, {}, path);
-    return problem;
+// A problem with the data file at path: where it was looked for or comes from is part of it.
+static Problem dataFileProblem(const std::string& path, std::string what, std::string expected, std::string fix) {
+    return {path, std::move(what), std::move(expected), dataFileNote(path), std::move(fix), false};
+}
+
+Problem unreadableProblem(const DataFileRule& rule, Problem read) {
+    read.expected = expectedFile(rule);
+    read.note = dataFileNote(read.path);
+    read.fix = importCommand(rule, {}, read.path);
+    return read;
 }
 
 // Whether every value the picture uses has the grey of that value in its palette.
@@ -174,100 +169,83 @@ static bool greyPalette(const PcxImage& image) {
     return true;
 }
 
-bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image, DataProblem& problem,
-                      const PictureSize* colourSize, bool strict) {
-    std::string error;
-    if (!readPcx(path, {}, false, image, &error)) {
-        problem = unreadableProblem(rule, path, error);
-        return false;
-    }
+Result checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image,
+                        const PictureSize* colourSize, bool strict) {
+    if (Result read = loadPcx(path, image); !read) return Result::failure(unreadableProblem(rule, read.problem));
     // From here on the file decodes, so the import tool can convert it where it lies.
-    problem = DataProblem{path, {}, {}, importCommand(rule, path, path)};
+    const auto failed = [&](std::string what, std::string expected) {
+        return Result::failure(
+            dataFileProblem(path, std::move(what), std::move(expected), importCommand(rule, path, path)));
+    };
     const int bits = pictureBits(rule.kind);
     if (image.bits != bits) {
-        problem.problem = (image.bits == 8 ? "an " : "a ") + std::to_string(image.bits) + "-bit picture";
-        problem.expected = std::to_string(bits) + " bits";
-        return false;
+        return failed((image.bits == 8 ? "an " : "a ") + std::to_string(image.bits) + "-bit picture",
+                      std::to_string(bits) + " bits");
     }
     if (rule.kind == DataKind::Picture || rule.kind == DataKind::Backdrop) {
         if (image.width != kViewWidth || image.height != kViewHeight) {
-            problem.problem = std::string(rule.kind == DataKind::Picture ? "picture" : "backdrop") + " is " +
-                              sizeText(image.width, image.height);
-            problem.expected = sizeText(kViewWidth, kViewHeight);
-            return false;
+            return failed(std::string(rule.kind == DataKind::Picture ? "picture" : "backdrop") + " is " +
+                              sizeText(image.width, image.height),
+                          sizeText(kViewWidth, kViewHeight));
         }
     }
     if (rule.kind == DataKind::Matte && colourSize &&
         (image.width != colourSize->width || image.height != colourSize->height)) {
-        problem.problem = "matte is " + sizeText(image.width, image.height);
-        problem.expected =
-            sizeText(colourSize->width, colourSize->height) + ", the size of " + std::string(rule.colourFile);
-        return false;
+        return failed(
+            "matte is " + sizeText(image.width, image.height),
+            sizeText(colourSize->width, colourSize->height) + ", the size of " + std::string(rule.colourFile));
     }
     if (placed(rule.kind) && (rule.x + image.width > kViewWidth || rule.y + image.height > kViewHeight)) {
-        problem.problem = std::string(rule.kind == DataKind::Sprite ? "sprite" : "overlay") + " of " +
+        return failed(std::string(rule.kind == DataKind::Sprite ? "sprite" : "overlay") + " of " +
                           sizeText(image.width, image.height) + " at " + placeText(rule) +
-                          " reaches outside the 640x360 view";
-        problem.expected = "at most " + roomText(rule) + " from there";
-        return false;
+                          " reaches outside the 640x360 view",
+                      "at most " + roomText(rule) + " from there");
     }
     if (strict && (rule.kind == DataKind::Sprite || rule.kind == DataKind::Matte) && !greyPalette(image)) {
-        problem.problem = "its palette is not grey: the show takes the values as grey levels, not as its colours";
-        problem.expected = "grey levels";
-        problem.warning = true;
-        return false;
+        Result grey = failed("its palette is not grey: the show takes the values as grey levels, not as its colours",
+                             "grey levels");
+        grey.problem.warning = true;
+        return grey;
     }
-    problem = {};
-    return true;
+    return Result::success();
 }
 
-bool checkTextureFile(const DataFileRule& rule, const std::string& path, DataProblem& problem, bool strict) {
+Result checkTextureFile(const DataFileRule& rule, const std::string& path, bool strict) {
     constexpr std::size_t kHeaderBytes = 18;
     constexpr std::size_t kNeeded = kHeaderBytes + 3 * kTextureSide * kTextureSide;
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(path, bytes, error)) {
-        problem = unreadableProblem(rule, path, error);
-        return false;
-    }
-    problem = DataProblem{path, {}, expectedFile(rule), {}};
+    if (Result read = readFileBytes(path, bytes); !read) return Result::failure(unreadableProblem(rule, read.problem));
     if (bytes.size() < kNeeded) {
-        problem.problem = "holds " +
-                          std::to_string(bytes.size() < kHeaderBytes ? 0 : (bytes.size() - kHeaderBytes) / 3) +
-                          " pixels after its header";
-        problem.expected = "at least 65536 (256x256)";
-        problem.fix = importCommand(rule, {}, path);
-        return false;
+        return Result::failure(dataFileProblem(
+            path,
+            "holds " + std::to_string(bytes.size() < kHeaderBytes ? 0 : (bytes.size() - kHeaderBytes) / 3) +
+                " pixels after its header",
+            "at least 65536 (256x256)", importCommand(rule, {}, path)));
     }
     const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
     const bool tga24 = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 2 && bytes[16] == 24;
     const bool square = u16(12) == kTextureSide && u16(14) == kTextureSide;
     const bool topFirst = (bytes[17] & 0x20) != 0;  // the show takes the first stored row as the top
     if (strict && !(tga24 && square && topFirst)) {
-        problem.problem = !tga24    ? "not an uncompressed 24-bit TGA: the show draws its bytes as pixels"
-                          : !square ? "a " + sizeText(u16(12), u16(14)) + " TGA: the show takes its first 65536 pixels"
-                                    : "stored bottom row first: the show draws it upside down";
-        problem.fix = importCommand(rule, path, path);  // the import reads any TGA the right way up
-        problem.warning = true;
-        return false;
+        Result warning = Result::failure(dataFileProblem(
+            path,
+            !tga24    ? "not an uncompressed 24-bit TGA: the show draws its bytes as pixels"
+            : !square ? "a " + sizeText(u16(12), u16(14)) + " TGA: the show takes its first 65536 pixels"
+                      : "stored bottom row first: the show draws it upside down",
+            expectedFile(rule), importCommand(rule, path, path)));  // the import reads any TGA the right way up
+        warning.problem.warning = true;
+        return warning;
     }
-    problem = {};
-    return true;
+    return Result::success();
 }
 
-bool checkSceneFile(const DataFileRule& rule, const std::string& path, std::unique_ptr<World>& world,
-                    DataProblem& problem) {
-    LoadStatus status = loadWorld(path, world);
-    if (!status) {
-        problem = unreadableProblem(rule, path, status.message);
-        return false;
-    }
-    status = checkRenderable(*world, path);
-    if (!status) {
-        problem = unreadableProblem(rule, path, status.message);
+Result checkSceneFile(const DataFileRule& rule, const std::string& path, std::unique_ptr<World>& world) {
+    if (Result loaded = loadWorld(path, world); !loaded)
+        return Result::failure(unreadableProblem(rule, loaded.problem));
+    if (Result renderable = checkRenderable(*world, path); !renderable) {
+        Problem problem = unreadableProblem(rule, renderable.problem);
         problem.fix = importCommand(rule, path, path);  // the import adds a flight to a scene without one
-        return false;
+        return Result::failure(problem);
     }
-    problem = {};
-    return true;
+    return Result::success();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/problem.h"
 #include "image/pcx.h"
 
 class World;
@@ -44,45 +45,32 @@ int pictureBits(DataKind kind);
 // What a file of this rule is, for people: "a 24-bit 640x360 PCX picture".
 std::string expectedFile(const DataFileRule& rule);
 
-// One thing wrong with one data file, and the command that fixes it.
-struct DataProblem {
-    std::string path;      // "data/cycle3.pcx"
-    std::string problem;   // "a 32-bit picture"
-    std::string expected;  // "24 bits"
-    std::string fix;       // "zemrik-import data/cycle3.pcx data/cycle3.pcx"
-    bool warning = false;  // the show starts but will not show the file as meant
-
-    // "data/cycle3.pcx: a 32-bit picture, expected 24 bits; fix: zemrik-import ...": one line, as every
-    // message is
-    std::string text() const;
-};
-
 // The zemrik-import command that writes the file at path; source empty when the file itself
 // cannot be converted (missing or unreadable), for a placeholder naming what to bring.
 std::string importCommand(const DataFileRule& rule, std::string_view source, std::string_view path);
 
-// A problem with the file at path that no decoded content explains (missing, unreadable,
-// malformed): the problem text comes from the reader's message "<path>: <problem>".
-DataProblem unreadableProblem(const DataFileRule& rule, const std::string& path, const std::string& message);
+// A problem the file's reader reported (missing, unreadable, malformed), which no decoded content
+// explains: told with what the rule expects, where the file was looked for and the command that
+// writes a new one.
+Problem unreadableProblem(const DataFileRule& rule, Problem read);
 
 // Reads the PCX file at path and checks it against the rule: depth, size and placement; a matte
 // also against colourSize (its overlay picture's width and height, when that one loaded).
-// Returns false with problem set when the show cannot use it.
+// Fails with the problem, what is expected and the fix when the show cannot use it.
 struct PictureSize {
     int width = 0, height = 0;
 };
 // With strict set, a sprite or matte whose palette is not the grey ramp is a problem too (a
 // warning: the show starts, but takes the values as grey levels, not as the palette's colours).
-bool checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image, DataProblem& problem,
-                      const PictureSize* colourSize = nullptr, bool strict = false);
+Result checkPictureFile(const DataFileRule& rule, const std::string& path, PcxImage& image,
+                        const PictureSize* colourSize = nullptr, bool strict = false);
 
 // Checks a texture file: readable, and at least 256x256 pixels after its 18-byte header, which
 // is all the show needs. With strict set, a header that is not that of a 256x256 24-bit
 // uncompressed TGA is a problem too (a warning: the show starts, but draws the bytes as they come).
-bool checkTextureFile(const DataFileRule& rule, const std::string& path, DataProblem& problem, bool strict = false);
+Result checkTextureFile(const DataFileRule& rule, const std::string& path, bool strict = false);
 
 // Reads the 3DS scene at path and checks that the show can play its flight (camera, target and
-// object tracks, a keyframer segment). Returns false with problem set otherwise; world holds
-// the scene whenever it could be read, renderable or not.
-bool checkSceneFile(const DataFileRule& rule, const std::string& path, std::unique_ptr<World>& world,
-                    DataProblem& problem);
+// object tracks, a keyframer segment). Fails otherwise; world holds the scene whenever it could be
+// read, renderable or not.
+Result checkSceneFile(const DataFileRule& rule, const std::string& path, std::unique_ptr<World>& world);

@@ -34,9 +34,9 @@ static std::array<std::vector<std::uint32_t>, 6> introFrames;  // 640x360 view p
 static std::array<IntroOverlay, 2> overlays;
 static int introFrameIndex = 0;
 
-static LoadStatus loadOverlay(const OverlayPlan& plan, IntroOverlay& overlay) {
+static Result loadOverlay(const OverlayPlan& plan, IntroOverlay& overlay) {
     PcxImage colour;
-    LoadStatus status = loadPicture(plan.colourFile, DataKind::Overlay, colour);
+    Result status = loadPicture(plan.colourFile, DataKind::Overlay, colour);
     if (!status) return status;
     PcxImage matte;
     const PictureSize colourSize{colour.width, colour.height};
@@ -50,26 +50,26 @@ static LoadStatus loadOverlay(const OverlayPlan& plan, IntroOverlay& overlay) {
     overlay.colour = toViewPixels(colour);
     matte.pixels.resize(static_cast<std::size_t>(matte.width) * static_cast<std::size_t>(matte.height));
     overlay.matte = std::move(matte.pixels);
-    return LoadStatus::success();
+    return Result::success();
 }
 
 // Everything is decoded into locals first, so a failed load leaves the scene as it was.
-LoadStatus loadIntro() {
+Result loadIntro() {
     std::array<std::vector<std::uint32_t>, 6> frames;
     for (std::size_t i = 0; i < kCycleFiles.size(); ++i) {
         PcxImage image;
-        LoadStatus status = loadPicture(kCycleFiles[i], DataKind::Picture, image);
+        Result status = loadPicture(kCycleFiles[i], DataKind::Picture, image);
         if (!status) return status;
         frames[i] = toViewPixels(image);
     }
     std::array<IntroOverlay, 2> loaded;
     for (std::size_t i = 0; i < kOverlayPlans.size(); ++i) {
-        LoadStatus status = loadOverlay(kOverlayPlans[i], loaded[i]);
+        Result status = loadOverlay(kOverlayPlans[i], loaded[i]);
         if (!status) return status;
     }
     introFrames = std::move(frames);
     overlays = std::move(loaded);
-    return LoadStatus::success();
+    return Result::success();
 }
 
 void resetIntro() {

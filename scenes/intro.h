@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "base/view.h"
 
-LoadStatus loadIntro();
+Result loadIntro();
 void resetIntro();
 void renderIntro(ViewBuffer view, MusicClock t);
 

@@ -15,12 +15,8 @@ DataFileRule pictureRule(std::string_view name, DataKind kind) {
     return rule ? *rule : DataFileRule{file, kind};
 }
 
-LoadStatus loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize) {
-    DataProblem problem;
-    if (!checkPictureFile(pictureRule(name, kind), dataPath(name), image, problem, colourSize)) {
-        return LoadStatus::failure(problem.text());
-    }
-    return LoadStatus::success();
+Result loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize) {
+    return checkPictureFile(pictureRule(name, kind), dataPath(name), image, colourSize);
 }
 
 std::vector<std::uint32_t> toViewPixels(const PcxImage& image) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "image/pcx.h"
 #include "scenes/datarules.h"
 
@@ -15,7 +15,7 @@
 DataFileRule pictureRule(std::string_view name, DataKind kind);
 // Decodes the data file name and checks it against its rule (depth, size, placement; a matte
 // against colourSize). The message names the file, the problem, what is expected and the fix.
-LoadStatus loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize = nullptr);
+Result loadPicture(std::string_view name, DataKind kind, PcxImage& image, const PictureSize* colourSize = nullptr);
 
 // 24-bit red, green, blue triples to view pixels 0x00RRGGBB (bytes blue, green, red, 0).
 std::vector<std::uint32_t> toViewPixels(const PcxImage& image);

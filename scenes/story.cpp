@@ -39,15 +39,15 @@ static std::vector<std::uint8_t> storyBackdrop;  // kViewPixels values once load
 static int storyStageIndex = 0;
 
 // Everything is decoded into locals first, so a failed load leaves the scene as it was.
-LoadStatus loadStory() {
+Result loadStory() {
     std::array<PcxImage, kStorySpriteCount> images;
     for (int i = 0; i < kStorySpriteCount; ++i) {
         const StorySprite& sprite = storySprites[i];
-        LoadStatus status = loadPicture(sprite.fileName, DataKind::Sprite, images[i]);
+        Result status = loadPicture(sprite.fileName, DataKind::Sprite, images[i]);
         if (!status) return status;
     }
     std::vector<std::uint8_t> backdrop;
-    LoadStatus status = loadBackdrop(kBackdropFile, backdrop);
+    Result status = loadBackdrop(kBackdropFile, backdrop);
     if (!status) return status;
 
     for (int i = 0; i < kStorySpriteCount; ++i) {
@@ -59,7 +59,7 @@ LoadStatus loadStory() {
         sprite.height = image.height;
     }
     storyBackdrop = std::move(backdrop);
-    return LoadStatus::success();
+    return Result::success();
 }
 
 const StorySprite& storySprite(int index) {

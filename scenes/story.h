@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "base/view.h"
 
-LoadStatus loadStory();
+Result loadStory();
 void renderStory(ViewBuffer view, MusicClock t);
 
 // One row of the sprite table: a fixed file and position, pixels filled at start-up.

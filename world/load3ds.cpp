@@ -580,12 +580,11 @@ std::uint32_t materialIndexByName(const World& world, const std::string& name) {
 
 }  // namespace
 
-LoadStatus loadWorldFromBytes(const std::uint8_t* data, std::size_t size, const std::string& fileName,
-                              std::unique_ptr<World>& world) {
+Result loadWorld(std::span<const std::uint8_t> bytes, const std::string& fileName, std::unique_ptr<World>& world) {
     world.reset();
-    const auto failed = [&](const std::string& problem) {
-        return LoadStatus::failure(printable(fileName) + ": " + problem);
-    };
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    const auto failed = [&](const std::string& problem) { return Result::failure(fileName, problem); };
 
     LoadContext counting{ByteReader(data, size)};
     if (!walk(counting, kCountingTable, size)) return failed(counting.problem);
@@ -636,21 +635,18 @@ LoadStatus loadWorldFromBytes(const std::uint8_t* data, std::size_t size, const 
     }
     w.allocatePolygonBuffers();
     world = std::move(loaded);
-    return LoadStatus::success();
+    return Result::success();
 }
 
-LoadStatus loadWorld(const std::string& path, std::unique_ptr<World>& world) {
+Result loadWorld(const std::string& path, std::unique_ptr<World>& world) {
     world.reset();
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(path, bytes, error, kMax3dsFileBytes)) return LoadStatus::failure(error);
-    return loadWorldFromBytes(bytes.data(), bytes.size(), path, world);
+    if (Result read = readFileBytes(path, bytes, kMax3dsFileBytes); !read) return read;
+    return loadWorld(bytes, path, world);
 }
 
-LoadStatus checkRenderable(const World& world, const std::string& fileName) {
-    const auto missing = [&](const std::string& what) {
-        return LoadStatus::failure(printable(fileName) + ": " + what);
-    };
+Result checkRenderable(const World& world, const std::string& fileName) {
+    const auto missing = [&](const std::string& what) { return Result::failure(fileName, what); };
     if (world.cameraTrack.positionCount == 0) return missing("camera has no position track");
     if (world.targetTrack.positionCount == 0) return missing("camera target has no position track");
     if (world.frameCount == 0) return missing("keyframer segment end is 0");
@@ -659,5 +655,5 @@ LoadStatus checkRenderable(const World& world, const std::string& fileName) {
             return missing("object " + quotedName(world.objects[i]->name) + " has no position track");
         }
     }
-    return LoadStatus::success();
+    return Result::success();
 }

@@ -53,16 +53,16 @@ void collectTextureNames() {
 
 // A texture's file is named inside the world's file, so a message names both: where the name came
 // from and what is wrong with the file it names.
-static LoadStatus textureFailure(std::size_t nameIndex, const std::string& problem) {
+static Result textureFailure(std::size_t nameIndex, const std::string& problem) {
     const std::string& name = nameTable[nameIndex];
     for (const World* world : worldList) {
         for (const Material& material : world->materials) {
             if (!material.hasTexture || material.textureName != name) continue;
-            return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
-                                       " names texture " + quotedName(name) + ", which " + problem);
+            return Result::failure(world->fileName, "material " + quotedName(material.name) + " names texture " +
+                                                        quotedName(name) + ", which " + problem);
         }
     }
-    return LoadStatus::failure("texture " + quotedName(name) + ", which " + problem);
+    return Result::failure({}, "texture " + quotedName(name) + ", which " + problem);
 }
 
 // Texture names are plain file names; one that climbs out of the folder ("..\\..\\secret") is refused.
@@ -77,16 +77,18 @@ static bool leavesFolder(const std::string& name) {
     return false;
 }
 
-LoadStatus loadTextures(const std::string& folder) {
+Result loadTextures(const std::string& folder) {
     texelTable.assign(nameTable.size(), {});
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < nameTable.size(); ++i) {
         if (leavesFolder(nameTable[i])) return textureFailure(i, "lies outside the data folder");
         const std::string path = dataPath(folder + nameTable[i]);
-        FileProblem problem;
-        if (!readFileBytes(path, bytes, problem, kMaxTextureFileBytes)) {
-            return textureFailure(i, std::string(problem.opened ? "cannot be read" : "cannot be opened") + " (" +
-                                         printable(path, kMaxPathBytes) + ": " + problem.reason + ")");
+        if (const Result read = readFileBytes(path, bytes, kMaxTextureFileBytes); !read) {
+            std::string_view reason = read.problem.what;
+            const bool opened = !reason.starts_with(kCannotOpen);
+            if (!opened) reason.remove_prefix(kCannotOpen.size());
+            return textureFailure(i, std::string(opened ? "cannot be read" : "cannot be opened") + " (" +
+                                         printable(path, kMaxPathBytes) + ": " + std::string(reason) + ")");
         }
         if (bytes.size() < kTextureHeaderBytes) {
             return textureFailure(i, "is shorter than its 18-byte header (" + printable(path, kMaxPathBytes) + ", " +
@@ -111,9 +113,9 @@ LoadStatus loadTextures(const std::string& folder) {
     for (const World* world : worldList) {
         for (const Material& material : world->materials) {
             if (material.hasTexture && findName(material.textureName) == nameTable.size()) {
-                return LoadStatus::failure(printable(world->fileName) + ": material " + quotedName(material.name) +
-                                           " names texture " + quotedName(material.textureName) +
-                                           ", which was not collected before loading");
+                return Result::failure(world->fileName, "material " + quotedName(material.name) + " names texture " +
+                                                            quotedName(material.textureName) +
+                                                            ", which was not collected before loading");
             }
         }
     }
@@ -122,7 +124,7 @@ LoadStatus loadTextures(const std::string& folder) {
             if (material.hasTexture) material.texturePixels = texelTable[findName(material.textureName)].data();
         }
     }
-    return LoadStatus::success();
+    return Result::success();
 }
 
 const std::vector<std::string>& textureNames() {

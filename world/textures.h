@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/status.h"
+#include "base/problem.h"
 #include "world/world.h"
 
 // Starts a new, empty world list.
@@ -22,7 +22,7 @@ void collectTextureNames();
 // that cannot be read or holds fewer than 65536 pixels, or a name with a ".." part, fails the load,
 // and then no material is bound. The message names the world's file, the material and the texture
 // ("data/creds.3ds: material \"pillar\" names texture \"del\\xc6t.tga\", which cannot be opened (...)").
-LoadStatus loadTextures(const std::string& folder);
+Result loadTextures(const std::string& folder);
 
 constexpr std::size_t kTextureHeaderBytes = 18;
 

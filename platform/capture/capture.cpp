@@ -82,9 +82,9 @@ struct CaptureBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
     // AudioDevice
     bool init() override { return true; }
     bool createStream(const std::string& path) override {
-        std::string error;
-        if (decodeMp3(path, track, error)) return true;
-        printMessage(error);
+        const Result decoded = decodeMp3(path, track);
+        if (decoded) return true;
+        printMessage(decoded.text());
         return false;
     }
     void start() override {}

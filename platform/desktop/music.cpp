@@ -167,27 +167,21 @@ bool isMpegAudio(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
-                    DataProblem& problem) {
+Result checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples) {
     samples.clear();
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (readFileBytes(path, bytes, error) && decodeMp3Bytes(bytes.data(), bytes.size(), path, samples, error)) {
-        problem = {};
-        return true;
-    }
-    problem = unreadableProblem(rule, path, error);
+    Result result = readFileBytes(path, bytes);
+    if (result) result = decodeMp3(bytes, path, samples);
+    if (result) return result;
+    Problem problem = unreadableProblem(rule, result.problem);
     // zemrik-import reads the other kinds of audio file, so such a file converts where it lies.
     if (otherAudioKind(bytes.data(), bytes.size())) problem.fix = importCommand(rule, path, path);
-    return false;
+    return Result::failure(problem);
 }
 
-bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error) {
-    DataProblem problem;
+Result decodeMp3(const std::string& path, std::vector<std::int16_t>& samples) {
     const DataFileRule* rule = findDataFileRule("tune.mp3");
-    if (checkMusicFile(rule ? *rule : DataFileRule{"tune.mp3", DataKind::Music}, path, samples, problem)) return true;
-    error = problem.text();
-    return false;
+    return checkMusicFile(rule ? *rule : DataFileRule{"tune.mp3", DataKind::Music}, path, samples);
 }
 
 bool mp3Format(const std::uint8_t* data, std::size_t size, int& rate, int& channels) {
@@ -235,20 +229,20 @@ bool resampleToShowRate(std::vector<std::int16_t>& samples, int rate, int channe
     return true;
 }
 
-bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& path,
-                    std::vector<std::int16_t>& samples, std::string& error) {
+Result decodeMp3(std::span<const std::uint8_t> bytes, const std::string& path, std::vector<std::int16_t>& samples) {
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    const auto failed = [&](std::string what) { return Result::failure(path, std::move(what)); };
     samples.clear();
     if (!isMpegAudio(data, size)) {
         const char* kind = otherAudioKind(data, size);
-        error = path + ": " + (kind ? std::string(kind) + ", not an MP3 stream" : "no MPEG audio frames at its start");
-        return false;
+        return failed(kind ? std::string(kind) + ", not an MP3 stream" : "no MPEG audio frames at its start");
     }
     int result = MPG123_OK;
     Mpg123Handle mh;
     mh.handle = mpg123_new(nullptr, &result);
     if (!mh.handle) {
-        error = path + ": cannot start the MP3 decoder";
-        return false;
+        return failed("cannot start the MP3 decoder");
     }
     // Decoded at the file's own rate and channel count, then brought to 44100 Hz stereo by a real
     // resampler: the decoder's own rate conversion leaves audible images. The generic decoder
@@ -265,8 +259,7 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
     MemoryReader reader{data, size};
     if (mpg123_replace_reader_handle(mh.handle, readMemory, seekMemory, nullptr) != MPG123_OK ||
         mpg123_open_handle(mh.handle, &reader) != MPG123_OK) {
-        error = path + ": cannot open: " + mpg123_strerror(mh.handle);
-        return false;
+        return failed(std::string(kCannotOpen) + mpg123_strerror(mh.handle));
     }
     mh.opened = true;
 
@@ -299,24 +292,21 @@ bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::strin
         if (result == MPG123_OK) continue;
         if (have > 0) break;  // a damaged tail: keep what played
         samples.clear();
-        error = path + ": not a playable MP3 file (" + mpg123_strerror(mh.handle) + ")";
-        return false;
+        return failed(std::string("not a playable MP3 file (") + mpg123_strerror(mh.handle) + ")");
     }
     if (channels > 0) have = std::min(have - have % static_cast<std::size_t>(channels), maxSamples);
     samples.resize(have);
     if (samples.empty()) {
-        error = path + ": no MP3 audio in the file";
-        return false;
+        return failed("no MP3 audio in the file");
     }
     std::string problem;
     if (!resampleToShowRate(samples, static_cast<int>(rate), channels, problem)) {
         samples.clear();
-        error = path + ": " + problem;
-        return false;
+        return failed(problem);
     }
     samples.resize(std::min(samples.size(), static_cast<std::size_t>(kMaxDecodedFrames) * 2));
     samples.shrink_to_fit();
-    return true;
+    return Result::success();
 }
 
 void renderMusic(const std::vector<std::int16_t>& track, const Fade& fade, std::int64_t firstFrame, std::int16_t* out,

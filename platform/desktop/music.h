@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,16 @@
 constexpr std::int64_t kMaxDecodedFrames = std::int64_t{kSampleRate} * 600;
 
 // Decodes an MP3 file to 44100 Hz 16-bit stereo (interleaved left, right), whatever its own rate and
-// channels. Returns false with error set ("<path>: <problem>", then a line with the zemrik-import
-// command that makes a playable file) when nothing playable is in the file. A file that does not
-// start as an MPEG audio stream (after its ID3v2 tags) is refused whole, even if it contains
-// something that looks like one.
-bool decodeMp3(const std::string& path, std::vector<std::int16_t>& samples, std::string& error);
-// The same from bytes already in memory; name only labels the messages ("<name>: <problem>"),
-// which carry no fix.
-bool decodeMp3Bytes(const std::uint8_t* data, std::size_t size, const std::string& name,
-                    std::vector<std::int16_t>& samples, std::string& error);
+// channels. Fails when nothing playable is in the file, with the problem, what the show expects and
+// the zemrik-import command that makes a playable file. A file that does not start as an MPEG audio
+// stream (after its ID3v2 tags) is refused whole, even if it contains something that looks like one.
+Result decodeMp3(const std::string& path, std::vector<std::int16_t>& samples);
+// The same from bytes already in memory; name only names them in the problem, which carries no fix.
+Result decodeMp3(std::span<const std::uint8_t> bytes, const std::string& name, std::vector<std::int16_t>& samples);
 
-// The same, for the check of a data folder: false with problem set (the problem, what is expected,
-// the fix) when the show could not play the file at path as the rule's music.
-bool checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples,
-                    DataProblem& problem);
+// The same, for the check of a data folder: fails (the problem, what is expected, the fix) when the
+// show could not play the file at path as the rule's music.
+Result checkMusicFile(const DataFileRule& rule, const std::string& path, std::vector<std::int16_t>& samples);
 
 // The sample rate and channel count of an MP3 stream's first frame; false when the bytes are no
 // MPEG audio stream.

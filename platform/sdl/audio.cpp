@@ -60,9 +60,9 @@ bool LiveAudio::openDevice() {
 }
 
 bool LiveAudio::createStream(const std::string& path) {
-    std::string error;
-    if (decodeMp3(path, track_, error)) return true;
-    printMessage(error);
+    const Result decoded = decodeMp3(path, track_);
+    if (decoded) return true;
+    printMessage(decoded.text());
     return false;
 }
 

@@ -134,12 +134,12 @@ struct WebBackend::State final : ConsoleDevice, AudioDevice, SystemDevice {
 
     bool createStream(const std::string& path) override {
         std::vector<std::uint8_t> bytes;
-        std::string error;
-        if (readFileBytes(path, bytes, error)) {
+        Result read = readFileBytes(path, bytes);
+        if (read) {
             if (synthetic() || pageDecodeMusic(bytes.data(), bytes.size())) return true;
-            error = path + ": not a playable MP3 file (the browser cannot decode it)";
+            read = Result::failure(path, "not a playable MP3 file (the browser cannot decode it)");
         }
-        printMessage(error);
+        printMessage(read.text());
         return false;
     }
 

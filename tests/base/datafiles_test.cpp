@@ -26,13 +26,15 @@ TEST(DataPath, BackslashNamesBecomeNativeAndCaseIsIgnored) {
 TEST(ReadFileBytes, ReportsTheFileAndTheProblem) {
     DataFolder folder("datafiles");
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_FALSE(readFileBytes("data/none.bin", bytes, error));
-    EXPECT_NE(error.find("data/none.bin: cannot open"), std::string::npos);
+    const Result none = readFileBytes("data/none.bin", bytes);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.problem.path, "data/none.bin");
+    EXPECT_NE(none.text().find("data/none.bin: cannot open"), std::string::npos);
     std::ofstream(folder.path / "data" / "big.bin") << "0123456789";
-    EXPECT_FALSE(readFileBytes("data/big.bin", bytes, error, 4));
-    EXPECT_NE(error.find("too large"), std::string::npos);
-    ASSERT_TRUE(readFileBytes("data/big.bin", bytes, error));
+    const Result big = readFileBytes("data/big.bin", bytes, 4);
+    EXPECT_FALSE(big);
+    EXPECT_NE(big.text().find("too large"), std::string::npos);
+    ASSERT_TRUE(readFileBytes("data/big.bin", bytes));
     EXPECT_EQ(bytes.size(), 10u);
 }
 
@@ -52,12 +54,10 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileAndEscapesThePath) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes;
-        FileProblem problem;
-        EXPECT_FALSE(readFileBytes(c.path, bytes, problem)) << c.error;
-        EXPECT_EQ(problem.opened, c.opened) << c.error;
-        std::string error;
-        EXPECT_FALSE(readFileBytes(c.path, bytes, error));
-        EXPECT_EQ(error, c.error);
+        const Result read = readFileBytes(c.path, bytes);
+        EXPECT_FALSE(read) << c.error;
+        EXPECT_EQ(!read.problem.what.starts_with(kCannotOpen), c.opened) << c.error;
+        EXPECT_EQ(read.text(), c.error);
     }
 }
 

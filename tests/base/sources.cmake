@@ -2,4 +2,5 @@
 list(APPEND ZEMRIK_TEST_SOURCES
   base/datafiles_test.cpp
   base/pendingfile_test.cpp
-  base/printable_test.cpp)
+  base/printable_test.cpp
+  base/problem_test.cpp)

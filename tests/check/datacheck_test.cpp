@@ -31,7 +31,7 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
             output),
         0)
         << output;
-    const std::vector<DataProblem> problems = checkDataFolder((work.path / "d").string());
+    const std::vector<Problem> problems = checkDataFolder((work.path / "d").string());
     struct Expected {
         const char* file;
         const char* problem;
@@ -53,7 +53,7 @@ TEST(DataCheck, ListsEveryProblemWithItsFixAndTheFixesWork) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::string path = (work.path / "d" / expected[i].file).string();
         EXPECT_EQ(problems[i].path, path);
-        EXPECT_EQ(problems[i].problem, expected[i].problem);
+        EXPECT_EQ(problems[i].what, expected[i].problem);
         EXPECT_FALSE(problems[i].expected.empty());
         EXPECT_EQ(problems[i].fix, "zemrik-import " +
                                        (expected[i].convertsItself ? path : std::string(i == 0 ? "MUSIC" : "PICTURE")) +
@@ -91,11 +91,11 @@ TEST(DataCheck, AnUnreadableSceneStillHasEveryTextureFileChecked) {
                   output),
               0)
         << output;
-    const std::vector<DataProblem> problems = checkDataFolder((work.path / "d").string());
+    const std::vector<Problem> problems = checkDataFolder((work.path / "d").string());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].path, (work.path / "d/creds.3ds").string());
     EXPECT_EQ(problems[1].path, (work.path / "d/code.tga").string());
-    EXPECT_EQ(problems[1].problem, "holds 327 pixels after its header");
+    EXPECT_EQ(problems[1].what, "holds 327 pixels after its header");
     EXPECT_EQ(problems[1].fix, "zemrik-import PICTURE " + problems[1].path);
 }
 
@@ -110,6 +110,22 @@ TEST(DataCheck, WithoutAFolderItChecksTheOneTheShowWouldUse) {
     EXPECT_NE(output.find("data: 29 problems; the show would not start"), std::string::npos) << output;
     EXPECT_EQ(run(work.path, "zemrik --check nowhere", output), 1);
     EXPECT_EQ(output, "nowhere: no such folder\n");
+}
+
+// Paths come from the command line and the folder: the listing shows them escaped, as every message
+// is, so a file name cannot drive the terminal the check prints on.
+TEST(DataCheck, TheListingShowsPathsEscaped) {
+    Workspace work("check-escape");
+    fs::create_directory(work.path / "d\x1B]0;owned\x07");
+    std::string output;
+    EXPECT_EQ(run(work.path, "zemrik --check \"$(printf 'd\\033]0;owned\\007')\"", output), 1);
+    EXPECT_EQ(output.find_first_of("\x1B\x07"), std::string::npos) << output;
+    EXPECT_EQ(output.rfind("d\\e]0;owned\\x07/tune.mp3: cannot open: No such file or directory, expected an MP3 file\n"
+                           "  fix: zemrik-import MUSIC 'd\\e]0;owned\\x07/tune.mp3'\n",
+                           0),
+              0u)
+        << output;
+    EXPECT_NE(output.find("\nd\\e]0;owned\\x07: 29 problems; the show would not start\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -30,18 +30,18 @@ TEST(CreditsWorld, LoadsWithEveryTextureBoundAndDrawsEveryFrame) {
     InPackParent cwd;
     const std::string path = (fs::path(ZEMRIK_DATA_DIR) / "creds.3ds").string();
     std::unique_ptr<World> world;
-    const LoadStatus loaded = loadWorld(path, world);
-    ASSERT_TRUE(loaded) << loaded.message;
-    const LoadStatus renderable = checkRenderable(*world, path);
-    ASSERT_TRUE(renderable) << renderable.message;
+    const Result loaded = loadWorld(path, world);
+    ASSERT_TRUE(loaded) << loaded.text();
+    const Result renderable = checkRenderable(*world, path);
+    ASSERT_TRUE(renderable) << renderable.text();
     EXPECT_GE(world->objectCount, 20u);
     EXPECT_GE(world->frameCount, 400u);
 
     initWorldList();
     registerWorld(world.get());
     collectTextureNames();
-    const LoadStatus textures = loadTextures("data\\");
-    ASSERT_TRUE(textures) << textures.message;
+    const Result textures = loadTextures("data\\");
+    ASSERT_TRUE(textures) << textures.text();
     int textured = 0;
     for (const Material& m : world->materials) {
         if (m.hasTexture == 0) continue;

@@ -39,16 +39,16 @@ SceneTable recordingTable() {
     return table;
 }
 
-LoadStatus loadNothing() {
-    return LoadStatus::success();
+Result loadNothing() {
+    return Result::success();
 }
-LoadStatus loadFails() {
-    return LoadStatus::failure("data/cycle3.pcx: not a version 5 PCX file");
+Result loadFails() {
+    return Result::failure("data/cycle3.pcx", "not a version 5 PCX file");
 }
 
 // A message carrying bytes straight from a data file, as a careless loader would make it.
-LoadStatus loadFailsWithRawBytes() {
-    return LoadStatus::failure("data/creds.3ds: object \"\x1B]0;owned\x07\x1B[2J\xC6\" has no position track");
+Result loadFailsWithRawBytes() {
+    return Result::failure("data/creds.3ds", "object \"\x1B]0;owned\x07\x1B[2J\xC6\" has no position track");
 }
 
 class DemoTest : public ::testing::Test {

@@ -18,8 +18,15 @@ namespace {
 
 const fs::path kFixtures = fs::path(ZEMRIK_FIXTURES_DIR) / "pcx";
 
+// Decodes through the classic entry; loadPcx, which says why, must agree with it on the same input.
 int decode(const std::vector<std::uint8_t>& bytes, PcxImage& image, std::string* error = nullptr) {
-    return readPcx("test.pcx", bytes, true, image, error);
+    PcxImage told = image;
+    const Result loaded = loadPcx(bytes, "test.pcx", told);
+    const int result = readPcx("test.pcx", bytes, true, image);
+    EXPECT_EQ(result == 1, loaded.ok);
+    EXPECT_EQ(told.pixels, image.pixels);
+    if (error) *error = loaded.text();
+    return result;
 }
 
 std::vector<std::uint8_t> testPalette() {
@@ -176,7 +183,8 @@ TEST(Pcx, CommittedBrokenFilesFail) {
     for (const char* name : {"truncated-24bit.pcx", "huge-header.pcx"}) {
         PcxImage image;
         std::string error;
-        EXPECT_EQ(readPcx((kFixtures / name).string(), {}, false, image, &error), 0) << name;
+        EXPECT_EQ(readPcx((kFixtures / name).string(), {}, false, image), 0) << name;
+        EXPECT_FALSE(loadPcx((kFixtures / name).string(), image).report(error)) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;
         EXPECT_TRUE(image.pixels.empty());
     }
@@ -205,7 +213,8 @@ TEST(Pcx, CorruptedBytesNeverBreakTheDecoder) {
 TEST(Pcx, MissingFileNamesThePath) {
     PcxImage image = sentinelImage();
     std::string error;
-    EXPECT_EQ(readPcx("no/such/file.pcx", {}, false, image, &error), 0);
+    EXPECT_EQ(readPcx("no/such/file.pcx", {}, false, image), 0);
+    EXPECT_FALSE(loadPcx("no/such/file.pcx", image).report(error));
     EXPECT_NE(error.find("no/such/file.pcx: cannot open"), std::string::npos) << error;
     expectUnchanged(image);
 }

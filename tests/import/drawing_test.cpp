@@ -148,14 +148,16 @@ TEST(ImportSheet, EveryPictureOfTheFolderIsDrawnWithItsName) {
 
 // A build without cairo (ZEMRIK_IMPORT_TEXT off, as for Windows) answers in one line.
 TEST(ImportText, WithoutCairoBoardsAndSheetsAreRefusedInOneLine) {
-    std::string summary, error;
+    std::string summary;
     std::vector<std::string> notes;
-    EXPECT_FALSE(drawTextBoardWithoutCairo({"CODE"}, "data/code.tga", summary, notes, error));
-    EXPECT_EQ(error,
+    const Result board = drawTextBoardWithoutCairo({"CODE"}, "data/code.tga", summary, notes);
+    EXPECT_FALSE(board);
+    EXPECT_EQ(board.text(),
               "data/code.tga: this zemrik-import was built without text boards (cairo); paint the board and import "
               "it as a picture: zemrik-import PICTURE data/code.tga");
-    EXPECT_FALSE(drawDataSheetWithoutCairo("data", "sheet.png", summary, notes, error));
-    EXPECT_EQ(error, "sheet.png: this zemrik-import was built without contact sheets (cairo)");
+    const Result sheet = drawDataSheetWithoutCairo("data", "sheet.png", summary, notes);
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(sheet.text(), "sheet.png: this zemrik-import was built without contact sheets (cairo)");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace importtest;
 std::vector<std::int16_t> decoded(const Workspace& work, const std::string& name = "data/tune.mp3") {
     std::vector<std::int16_t> samples;
     std::string error;
-    EXPECT_TRUE(decodeMp3(work.file(name), samples, error)) << error;
+    EXPECT_TRUE(decodeMp3(work.file(name), samples).report(error)) << error;
     return samples;
 }
 

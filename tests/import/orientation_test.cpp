@@ -139,7 +139,7 @@ TEST(ImportOrientation, EveryOrientationComesOutUpright) {
             << output;
         Bytes jpeg;
         std::string error;
-        ASSERT_TRUE(readFileBytes(work.file("stored.jpg"), jpeg, error)) << error;
+        ASSERT_TRUE(readFileBytes(work.file("stored.jpg"), jpeg).report(error)) << error;
         const Bytes tagged = withSegment(
             jpeg, exifSegment({{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}}, orientation % 2 == 0));
         std::ofstream(work.file("photo.jpg"), std::ios::binary)
@@ -149,7 +149,7 @@ TEST(ImportOrientation, EveryOrientationComesOutUpright) {
         EXPECT_EQ(output,
                   std::string("voorjou2.pcx: 64x32 JPEG") + said[orientation] + ", contain-fit to 64x32, 24-bit\n");
         PcxImage image;
-        ASSERT_EQ(readPcx(work.file("data/voorjou2.pcx"), {}, false, image, &error), 1) << error;
+        ASSERT_TRUE(loadPcx(work.file("data/voorjou2.pcx"), image).report(error)) << error;
         ASSERT_EQ(image.width, 64);
         ASSERT_EQ(image.height, 32);
         const auto at = [&](int x, int y) {
@@ -169,7 +169,7 @@ TEST(ImportOrientation, EveryOrientationComesOutUpright) {
         // A texture from the same photo is turned the same way: red at its top left.
         ASSERT_EQ(run(work.path, "zemrik-import photo.jpg data/crate.tga", output), 0) << output;
         Bytes tga;
-        ASSERT_TRUE(readFileBytes(work.file("data/crate.tga"), tga, error)) << error;
+        ASSERT_TRUE(readFileBytes(work.file("data/crate.tga"), tga).report(error)) << error;
         ASSERT_EQ(tga.size(), 18u + 3u * 256u * 256u);
         EXPECT_TRUE(near({tga[18 + 2], tga[18 + 1], tga[18]}, {255, 0, 0}));
     }

@@ -101,7 +101,7 @@ TEST(ImportPictures, EachSourceBecomesWhatItsTargetNeeds) {
         Written written;
         const std::string target = work.file(std::string(c.command).substr(std::string(c.command).rfind(' ') + 1));
         std::string error;
-        ASSERT_EQ(readPcx(target, {}, false, written.image, &error), 1) << error;
+        ASSERT_TRUE(loadPcx(target, written.image).report(error)) << error;
         c.check(written);
     }
 }
@@ -116,7 +116,7 @@ TEST(ImportPictures, TexturesAre256x256TgaStoredTopRowFirstInBlueGreenRed) {
     EXPECT_EQ(output, "crate.tga: 512x256 PNG, cover-fit to 256x256, 24-bit TGA\n");
     std::vector<std::uint8_t> tga;
     std::string error;
-    ASSERT_TRUE(readFileBytes(work.file("data/crate.tga"), tga, error)) << error;
+    ASSERT_TRUE(readFileBytes(work.file("data/crate.tga"), tga).report(error)) << error;
     ASSERT_EQ(tga.size(), 18u + 3u * 256u * 256u);
     EXPECT_EQ(tga[2], 2);
     EXPECT_EQ(tga[12] | tga[13] << 8, 256);
@@ -170,7 +170,7 @@ TEST(ImportPictures, FailuresLeaveTheTargetAsItWas) {
         EXPECT_NE(output.find(c.message), std::string::npos) << c.command << ": " << output;
         std::vector<std::uint8_t> kept;
         std::string error;
-        ASSERT_TRUE(readFileBytes(work.file("data/cycle1.pcx"), kept, error));
+        ASSERT_TRUE(readFileBytes(work.file("data/cycle1.pcx"), kept).report(error));
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
     }
     // Nothing half-written lies about either.

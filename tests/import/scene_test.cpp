@@ -73,8 +73,8 @@ std::vector<std::uint8_t> boxScene(bool floatColour, float bank, int boxes = 1, 
 
 std::unique_ptr<World> load(const std::string& path) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorld(path, world);
-    EXPECT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(path, world);
+    EXPECT_TRUE(status.ok) << status.text();
     if (world) {
         EXPECT_TRUE(checkRenderable(*world, path).ok);
     }
@@ -91,7 +91,7 @@ TEST(ImportScene, FloatColoursAndADegreesBankAreRewrittenAndEveryOtherByteKept) 
               "degrees rewritten as 0.5236 radians\n");
     std::vector<std::uint8_t> written;
     std::string error;
-    ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written, error)) << error;
+    ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written).report(error)) << error;
     // The bank is marked as converted, in a chunk the show's reader skips.
     View marked;
     marked.marks = 1;
@@ -106,7 +106,7 @@ TEST(ImportScene, FloatColoursAndADegreesBankAreRewrittenAndEveryOtherByteKept) 
     writeBytes(work.file("own.3ds"), boxScene(false, 0.0f));
     ASSERT_EQ(run(work.path, "zemrik-import own.3ds data/creds.3ds", output), 0) << output;
     EXPECT_EQ(output, "creds.3ds: 1 mesh, 12 faces, 1 material; kept as it is\n");
-    ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written, error));
+    ASSERT_TRUE(readFileBytes(work.file("data/creds.3ds"), written).report(error));
     EXPECT_EQ(written, boxScene(false, 0.0f));
 }
 

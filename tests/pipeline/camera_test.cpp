@@ -74,8 +74,8 @@ namespace {
 TEST(WorldRender, BoxFirstSetupDrawsWhatThePlainOrderDraws) {
     std::unique_ptr<World> world;
     const std::string path = std::string(ZEMRIK_DATA_DIR) + "/creds.3ds";
-    const LoadStatus status = loadWorld(path, world);
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(path, world);
+    ASSERT_TRUE(status.ok) << status.text();
     std::vector<std::uint32_t> fast(kViewPixels), plain(kViewPixels);
     int differing = 0;
     for (float time = 0.0f; time < 20.0f; time += 0.37f) {

@@ -198,8 +198,8 @@ int differingFrames(World& world, const std::vector<float>& times) {
 TEST(FastGeometry, DataPackFlightGivesThePlainRecordsOrderAndPixels) {
     std::unique_ptr<World> world;
     const std::string path = std::string(ZEMRIK_DATA_DIR) + "/creds.3ds";
-    const LoadStatus status = loadWorld(path, world);
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(path, world);
+    ASSERT_TRUE(status.ok) << status.text();
     std::vector<std::uint32_t> texels(kTextureTexels);
     for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xffffffu;
     for (Material& material : world->materials) {

@@ -75,9 +75,9 @@ TEST(Backdrop, PicksColoursByTheLowThreeBitsPlusTheShift) {
 TEST(Backdrop, LoaderWantsAn8Bit640x360Picture) {
     // Covered with the story's data pack in story_test.cpp; here only the missing file.
     std::vector<std::uint8_t> picture;
-    const LoadStatus status = loadBackdrop("data\\zemrik-no-such-backdrop.pcx", picture);
+    const Result status = loadBackdrop("data\\zemrik-no-such-backdrop.pcx", picture);
     EXPECT_FALSE(status);
-    EXPECT_NE(status.message.find("zemrik-no-such-backdrop.pcx: cannot open"), std::string::npos) << status.message;
+    EXPECT_NE(status.text().find("zemrik-no-such-backdrop.pcx: cannot open"), std::string::npos) << status.text();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Picture {
 Picture load(const std::string& name) {
     PcxImage image;
     std::string error;
-    EXPECT_EQ(readPcx((fs::path(ZEMRIK_DATA_DIR) / name).string(), {}, false, image, &error), 1) << error;
+    EXPECT_TRUE(loadPcx((fs::path(ZEMRIK_DATA_DIR) / name).string(), image).report(error)) << error;
     Picture p{image.width, image.height, {}, {}};
     if (image.bits == 24) {
         p.rgb = image.pixels;

@@ -61,8 +61,8 @@ protected:
 };
 
 TEST_F(CreditsPack, LoadsTheDataPackAndDrawsTheWorldOverTheBackdrop) {
-    const LoadStatus status = loadCredits();
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadCredits();
+    ASSERT_TRUE(status.ok) << status.text();
     ASSERT_NE(creditsLoadedWorld(), nullptr);
     resetCredits();
     renderCredits(view_.data(), 50.3);
@@ -124,9 +124,9 @@ TEST_F(CreditsPack, StartUpRefusesFilesItCannotShow) {
             fs::copy_file(entry.path(), folder.file(entry.path().filename().string()));
         }
         c.spoil(folder);
-        const LoadStatus status = loadCredits();
+        const Result status = loadCredits();
         EXPECT_FALSE(status.ok) << c.what;
-        EXPECT_NE(status.message.find(c.messagePart), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.text().find(c.messagePart), std::string::npos) << c.what << ": " << status.text();
         // Whatever failed, a frame draws without fault.
         resetCredits();
         renderCredits(view_.data(), 51.0);

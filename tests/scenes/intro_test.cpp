@@ -171,10 +171,10 @@ TEST_F(IntroScene, StartUpRefusesFilesItCannotShow) {
         SceneDataFolder spoilt;
         writeIntroData(spoilt);
         c.spoil(spoilt);
-        const LoadStatus status = loadIntro();
+        const Result status = loadIntro();
         EXPECT_FALSE(status) << c.what;
-        EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.text().find(c.message), std::string::npos) << c.what << ": " << status.text();
+        EXPECT_NE(status.text().find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.text();
     }
 }
 

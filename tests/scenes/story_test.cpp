@@ -160,10 +160,10 @@ TEST_F(StoryScene, StartUpRefusesFilesItCannotShow) {
         SceneDataFolder spoilt;
         writeStoryData(spoilt);
         c.spoil(spoilt);
-        const LoadStatus status = loadStory();
+        const Result status = loadStory();
         EXPECT_FALSE(status) << c.what;
-        EXPECT_NE(status.message.find(c.message), std::string::npos) << c.what << ": " << status.message;
-        EXPECT_NE(status.message.find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.message;
+        EXPECT_NE(status.text().find(c.message), std::string::npos) << c.what << ": " << status.text();
+        EXPECT_NE(status.text().find("; fix: zemrik-import "), std::string::npos) << c.what << ": " << status.text();
     }
 }
 

@@ -50,8 +50,8 @@ const ToolMaterial kToolMaterials[] = {
 
 TEST(Fixture3ds, AFileWrittenByAssimpLoadsWhatAssimpReports) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorld(ZEMRIK_FIXTURES_DIR "/3ds/assimp_pyramid.3ds", world);
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(ZEMRIK_FIXTURES_DIR "/3ds/assimp_pyramid.3ds", world);
+    ASSERT_TRUE(status.ok) << status.text();
 
     ASSERT_EQ(world->materialCount, std::size(kToolMaterials));
     for (std::size_t i = 0; i < std::size(kToolMaterials); ++i) {
@@ -97,11 +97,11 @@ TEST(DataPack3ds, TheCreditsSceneAndItsTexturesLoadAndCanBeRendered) {
     const std::filesystem::path data = ZEMRIK_DATA_DIR;
     if (!std::filesystem::exists(data / "creds.3ds")) GTEST_SKIP() << "no data pack at " << data;
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorld((data / "creds.3ds").string(), world);
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld((data / "creds.3ds").string(), world);
+    ASSERT_TRUE(status.ok) << status.text();
     EXPECT_GT(world->objectCount, 0u);
-    const LoadStatus renderable = checkRenderable(*world, "data/creds.3ds");
-    EXPECT_TRUE(renderable.ok) << renderable.message;
+    const Result renderable = checkRenderable(*world, "data/creds.3ds");
+    EXPECT_TRUE(renderable.ok) << renderable.text();
 
     // Textures are named relative to the data folder, as the credits scene names them.
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -109,9 +109,9 @@ TEST(DataPack3ds, TheCreditsSceneAndItsTexturesLoadAndCanBeRendered) {
     initWorldList();
     registerWorld(world.get());
     collectTextureNames();
-    const LoadStatus textures = loadTextures("data\\");
+    const Result textures = loadTextures("data\\");
     std::filesystem::current_path(previous);
-    ASSERT_TRUE(textures.ok) << textures.message;
+    ASSERT_TRUE(textures.ok) << textures.text();
     EXPECT_FALSE(textureNames().empty());
     for (const Material& material : world->materials) {
         if (material.hasTexture) {

@@ -309,8 +309,8 @@ TEST(Load3ds, TinyFilesGiveAnEmptyWorld) {
     for (std::size_t size = 0; size < 6; ++size) {
         const std::uint8_t bytes[6] = {0x4D, 0x4D, 0x10, 0, 0, 0};
         std::unique_ptr<World> world;
-        const LoadStatus status = loadWorldFromBytes(bytes, size, "tiny.3ds", world);
-        ASSERT_TRUE(status.ok) << status.message;
+        const Result status = loadWorld({bytes, size}, "tiny.3ds", world);
+        ASSERT_TRUE(status.ok) << status.text();
         EXPECT_EQ(world->objectCount, 0u);
         EXPECT_EQ(world->materialCount, 1u);
         EXPECT_EQ(world->polygonCapacity, 0u);
@@ -430,10 +430,10 @@ TEST(Load3ds, CountsAreCappedBeforeTheyBecomeObjects) {
 
 TEST(Load3ds, AFileThatCannotBeReadIsReportedByName) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorld("/nonexistent/creds.3ds", world);
+    const Result status = loadWorld("/nonexistent/creds.3ds", world);
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(world, nullptr);
-    EXPECT_EQ(status.message.rfind("/nonexistent/creds.3ds: cannot open", 0), 0u) << status.message;
+    EXPECT_EQ(status.text().rfind("/nonexistent/creds.3ds: cannot open", 0), 0u) << status.text();
 }
 
 TEST(CheckRenderable, NamesWhatRenderingWouldMiss) {
@@ -460,9 +460,9 @@ TEST(CheckRenderable, NamesWhatRenderingWouldMiss) {
     for (const auto& c : cases) {
         auto world = loadOk(c.file);
         ASSERT_TRUE(world);
-        const LoadStatus status = checkRenderable(*world, "scene.3ds");
+        const Result status = checkRenderable(*world, "scene.3ds");
         EXPECT_EQ(status.ok, c.message[0] == '\0');
-        EXPECT_EQ(status.message, c.message);
+        EXPECT_EQ(status.text(), c.message);
     }
 }
 

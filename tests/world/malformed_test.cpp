@@ -44,11 +44,11 @@ ChunkWriter richScene() {
 // Loads the bytes; a success must give a world every later stage can trust.
 void loadAndCheck(const std::vector<std::uint8_t>& bytes, const char* what, std::size_t n) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorldFromBytes(bytes.data(), bytes.size(), "m.3ds", world);
+    const Result status = loadWorld(bytes, "m.3ds", world);
     if (!status.ok) {
         ASSERT_EQ(world, nullptr);
-        ASSERT_EQ(status.message.rfind("m.3ds: ", 0), 0u) << what << " " << n << ": " << status.message;
-        ASSERT_TRUE(isPrintable(status.message)) << what << " " << n << ": " << status.message;
+        ASSERT_EQ(status.text().rfind("m.3ds: ", 0), 0u) << what << " " << n << ": " << status.text();
+        ASSERT_TRUE(isPrintable(status.text())) << what << " " << n << ": " << status.text();
         return;
     }
     ASSERT_NE(world, nullptr);
@@ -82,8 +82,8 @@ void loadAndCheck(const std::vector<std::uint8_t>& bytes, const char* what, std:
 TEST(Load3dsMalformed, TheRichSceneLoadsWhole) {
     const ChunkWriter scene = richScene();
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorldFromBytes(scene.bytes().data(), scene.size(), "m.3ds", world);
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(scene.bytes(), "m.3ds", world);
+    ASSERT_TRUE(status.ok) << status.text();
     EXPECT_EQ(world->objectCount, 2u);
     EXPECT_EQ(world->materialCount, 2u);
     EXPECT_EQ(world->objects[0]->materialIndex, 0);  // the later group, "Tex"
@@ -109,7 +109,7 @@ TEST(Load3dsMalformed, EveryChunkCutShortLoadsOrIsReported) {
     for (std::size_t size = 0; size <= scene.size(); ++size) {
         const std::vector<std::uint8_t> cut = scene.clippedAt(size);
         std::unique_ptr<World> world;
-        reported += loadWorldFromBytes(cut.data(), cut.size(), "m.3ds", world).ok ? 0 : 1;
+        reported += loadWorld(cut, "m.3ds", world).ok ? 0 : 1;
         loadAndCheck(cut, "clipped at", size);
         if (HasFatalFailure()) return;
     }

@@ -27,13 +27,13 @@ ChunkWriter sceneWithName(bool badFace) {
 TEST(WorldMessages, NamesFromTheFileAreQuotedAndEscaped) {
     std::unique_ptr<World> world;
     const std::vector<std::uint8_t> bad = sceneWithName(true).bytes();
-    const LoadStatus loaded = loadWorldFromBytes(bad.data(), bad.size(), "data/creds.3ds", world);
-    EXPECT_EQ(loaded.message, "data/creds.3ds: face list of object " + kShownName +
-                                  ": face 0 uses vertex 3 but the object has 3 vertices");
+    const Result loaded = loadWorld(bad, "data/creds.3ds", world);
+    EXPECT_EQ(loaded.text(), "data/creds.3ds: face list of object " + kShownName +
+                                 ": face 0 uses vertex 3 but the object has 3 vertices");
 
     const std::vector<std::uint8_t> good = sceneWithName(false).bytes();
-    ASSERT_TRUE(loadWorldFromBytes(good.data(), good.size(), "data/creds.3ds", world).ok);
-    EXPECT_EQ(checkRenderable(*world, "data/creds.3ds").message,
+    ASSERT_TRUE(loadWorld(good, "data/creds.3ds", world).ok);
+    EXPECT_EQ(checkRenderable(*world, "data/creds.3ds").text(),
               "data/creds.3ds: object " + kShownName + " has no position track");
 }
 
@@ -43,10 +43,10 @@ TEST(WorldMessages, FuzzFindingObjectNameRawInMessage) {
         testsupport::readBytes(ZEMRIK_FIXTURES_DIR "/fuzz/3ds-object-name-raw-in-message.3ds");
     ASSERT_FALSE(bytes.empty());
     std::unique_ptr<World> world;
-    const LoadStatus loaded = loadWorldFromBytes(bytes.data(), bytes.size(), "fuzz.3ds", world);
-    EXPECT_EQ(loaded.message,
+    const Result loaded = loadWorld(bytes, "fuzz.3ds", world);
+    EXPECT_EQ(loaded.text(),
               "fuzz.3ds: face list of object \"m\\xf5mscreen\": face 0 uses vertex 162 but the object has 3 vertices");
-    EXPECT_TRUE(isPrintable(loaded.message));
+    EXPECT_TRUE(isPrintable(loaded.text()));
 }
 
 }  // namespace

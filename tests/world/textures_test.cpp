@@ -61,8 +61,8 @@ TEST(Textures, ASharedFileIsReadOnceAndNamesDifferingInCaseAreTwoFiles) {
     registerAll({first.get(), second.get()});
     ASSERT_EQ(textureNames(), (std::vector<std::string>{"wood.tga", "Wood.tga"}));
 
-    const LoadStatus status = loadTextures("data\\");
-    ASSERT_TRUE(status.ok) << status.message;
+    const Result status = loadTextures("data\\");
+    ASSERT_TRUE(status.ok) << status.text();
     const Material* wood = &first->materials[0];
     EXPECT_EQ(wood->texturePixels, textureTexels()[0].data());
     EXPECT_EQ(second->materials[0].texturePixels, wood->texturePixels);
@@ -127,9 +127,9 @@ TEST(Textures, AnUnusableFileStopsTheLoadByNameAndBindsNothing) {
         }
         auto world = worldWithTextures({"a.tga", "b.tga", "c.tga"});
         registerAll({world.get()});
-        const LoadStatus status = loadTextures("data\\");
+        const Result status = loadTextures("data\\");
         EXPECT_FALSE(status.ok) << c.what;
-        EXPECT_EQ(status.message, c.message) << c.what;
+        EXPECT_EQ(status.text(), c.message) << c.what;
         for (const Material& material : world->materials) EXPECT_EQ(material.texturePixels, nullptr) << c.what;
     }
 }
@@ -172,9 +172,9 @@ TEST(Textures, ANamedTextureThatCannotBeUsedIsReportedWithTheFileThatNamedIt) {
         fs::create_directory(folder.path / "data" / "..creds");  // a name that only starts with dots is plain
         auto world = worldWithTextures({c.texture});
         registerAll({world.get()});
-        const LoadStatus status = loadTextures("data\\");
+        const Result status = loadTextures("data\\");
         EXPECT_FALSE(status.ok) << c.what;
-        EXPECT_EQ(status.message, c.message) << c.what;
+        EXPECT_EQ(status.text(), c.message) << c.what;
     }
 }
 
@@ -184,8 +184,8 @@ TEST(Textures, APipeNamedAsATextureIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo((folder.path / "data" / "pipe.tga").c_str(), 0600), 0);
     auto world = worldWithTextures({"pipe.tga"});
     registerAll({world.get()});
-    const LoadStatus status = loadTextures("data\\");
-    EXPECT_EQ(status.message,
+    const Result status = loadTextures("data\\");
+    EXPECT_EQ(status.text(),
               "test.3ds: material \"M0\" names texture \"pipe.tga\", which cannot be read (data/pipe.tga: not a "
               "regular file)");
 }
@@ -197,9 +197,9 @@ TEST(Textures, AWorldRegisteredAfterTheNamesWereCollectedIsRefusedNotBoundToTheW
     auto late = worldWithTextures({"late.tga"});
     registerAll({first.get()});
     registerWorld(late.get());
-    const LoadStatus status = loadTextures("data\\");
+    const Result status = loadTextures("data\\");
     EXPECT_FALSE(status.ok);
-    EXPECT_NE(status.message.find("late.tga"), std::string::npos) << status.message;
+    EXPECT_NE(status.text().find("late.tga"), std::string::npos) << status.text();
     EXPECT_EQ(first->materials[0].texturePixels, nullptr);
 }
 

@@ -11,18 +11,18 @@
 // Loads the bytes, expecting success.
 inline std::unique_ptr<World> loadOk(const ChunkWriter& file) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorldFromBytes(file.bytes().data(), file.size(), "test.3ds", world);
-    EXPECT_TRUE(status.ok) << status.message;
+    const Result status = loadWorld(file.bytes(), "test.3ds", world);
+    EXPECT_TRUE(status.ok) << status.text();
     return world;
 }
 
 // Loads the bytes, expecting failure; returns the message.
 inline std::string loadError(const ChunkWriter& file) {
     std::unique_ptr<World> world;
-    const LoadStatus status = loadWorldFromBytes(file.bytes().data(), file.size(), "test.3ds", world);
+    const Result status = loadWorld(file.bytes(), "test.3ds", world);
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(world, nullptr);
-    return status.message;
+    return status.text();
 }
 
 // A file with one mesh named name: vertices (x, y, z as stored), faces, and whatever the caller

@@ -152,9 +152,8 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int i = first; i < argc; ++i) {
         std::vector<std::uint8_t> bytes;
-        std::string error;
-        if (!readFileBytes(argv[i], bytes, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (const Result read = readFileBytes(argv[i], bytes); !read) {
+            std::fprintf(stderr, "%s\n", read.text().c_str());
             status = 1;
             continue;
         }

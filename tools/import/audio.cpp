@@ -233,8 +233,8 @@ bool resample(Track& track, std::string& error) {
 
 }  // namespace
 
-bool importMusic(const std::string& source, const std::string& target, double from, std::string& summary,
-                 std::vector<std::string>& notes, std::string& error) {
+Result importMusic(const std::string& source, const std::string& target, double from, std::string& summary,
+                   std::vector<std::string>& notes) {
     const double fadeStart = fadeStartSeconds();
     const double showSeconds = fadeStart + kFadeSeconds;
     Track track;
@@ -242,23 +242,21 @@ bool importMusic(const std::string& source, const std::string& target, double fr
     std::vector<std::string> fileNotes;
     if (!std::filesystem::exists(source)) {
         std::vector<std::uint8_t> none;
-        return readFileBytes(source, none, error);  // its message for a missing file
+        return readFileBytes(source, none);  // its message for a missing file
     }
+    std::string error;
     if (!readSoundFile(source, from, showSeconds, track, opened, fileNotes, error)) {
         if (opened) {
-            error = source + ": " + error;
-            return false;
+            return Result::failure(source, error);
         }
         // Not a file libsndfile plays as PCM: the show's own MP3 decoder, which gives 44100 Hz
         // stereo 16-bit samples exactly as the show will hear them.
         const std::string soundFileError = error;
         std::vector<std::uint8_t> bytes;
-        if (!readFileBytes(source, bytes, error)) return false;
+        if (Result read = readFileBytes(source, bytes); !read) return read;
         std::vector<std::int16_t> decoded;
-        std::string mp3Error;
-        if (!decodeMp3Bytes(bytes.data(), bytes.size(), source, decoded, mp3Error)) {
-            error = source + ": " + (soundFileError.empty() ? mp3Error : soundFileError);
-            return false;
+        if (const Result mp3 = decodeMp3(bytes, source, decoded); !mp3) {
+            return Result::failure(source, soundFileError.empty() ? mp3.text() : soundFileError);
         }
         int rate = 0, channels = 0;
         mp3Format(bytes.data(), bytes.size(), rate, channels);
@@ -267,9 +265,8 @@ bool importMusic(const std::string& source, const std::string& target, double fr
         track.seconds = static_cast<double>(decoded.size() / 2) / kSampleRate;
         const auto first = from < track.seconds ? static_cast<std::size_t>(std::llround(from * kSampleRate)) * 2 : 0;
         if (from >= track.seconds || first >= decoded.size()) {
-            error = source + ": --from " + trackTimeText(from) + " is past the end of the track (" +
-                    trackTimeText(track.seconds) + ")";
-            return false;
+            return Result::failure(source, "--from " + trackTimeText(from) + " is past the end of the track (" +
+                                               trackTimeText(track.seconds) + ")");
         }
         const std::size_t last =
             std::min(decoded.size(), first + static_cast<std::size_t>(showSeconds * kSampleRate) * 2 + 2);
@@ -278,8 +275,7 @@ bool importMusic(const std::string& source, const std::string& target, double fr
     } else {
         if (track.rate != kSampleRate) track.kind += ", resampled";
         if (!resample(track, error)) {
-            error = source + ": " + error;
-            return false;
+            return Result::failure(source, error);
         }
     }
 
@@ -303,8 +299,7 @@ bool importMusic(const std::string& source, const std::string& target, double fr
 
     const std::vector<std::uint8_t> mp3 = encodeMp3(samples, Mp3Settings{kSampleRate, 2, kShowKbps});
     if (mp3.empty()) {
-        error = source + ": the MP3 encoder refused the music";
-        return false;
+        return Result::failure(source, "the MP3 encoder refused the music");
     }
     const std::string name = std::filesystem::path(target).filename().string();
     summary = name + ": " + secondsText(track.seconds) + " of " + track.kind + ", to 44100 Hz stereo MP3 at " +
@@ -324,5 +319,8 @@ bool importMusic(const std::string& source, const std::string& target, double fr
         notes.push_back(source + ": " + std::to_string(clipped) +
                         " samples louder than full scale were clipped; lower the track's level to keep them");
     }
-    return writeWholeFile(target, mp3.data(), mp3.size(), error, PendingFile::Sync::toDisk);
+    if (!writeWholeFile(target, mp3.data(), mp3.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
+    return Result::success();
 }

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/problem.h"
+
 // Converts the music file `source` into the show's tune at target, taking the track from `from`
 // seconds on. summary receives the line that says what was done, notes what the creator should
 // know (the part the show plays, a short or damaged track, clipped samples).
-bool importMusic(const std::string& source, const std::string& target, double from, std::string& summary,
-                 std::vector<std::string>& notes, std::string& error);
+Result importMusic(const std::string& source, const std::string& target, double from, std::string& summary,
+                   std::vector<std::string>& notes);

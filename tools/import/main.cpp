@@ -61,18 +61,19 @@ bool sceneNamesTexture(const fs::path& folder, const std::string& name) {
 
 // A wrong command line: the problem, the usage, status 2.
 int usageError(const std::string& problem, bool withUsage = true) {
-    std::fprintf(stderr, "zemrik-import: %s\n%s", printable(problem).c_str(), withUsage ? kUsage : "");
+    printLine(stderr, "zemrik-import: " + problem);
+    if (withUsage) std::fputs(kUsage, stderr);
     return 2;
 }
 
-// What the import did, or why it could not: its line and its notes, or the one error line.
-int finish(bool ok, const std::string& summary, const std::vector<std::string>& notes, const std::string& error) {
-    if (!ok) {
-        std::fprintf(stderr, "zemrik-import: %s\n", printable(error).c_str());
+// What the import did, or why it could not: its line and its notes, or the one problem's line.
+int finish(const Result& done, const std::string& summary, const std::vector<std::string>& notes) {
+    if (!done) {
+        printLine(stderr, "zemrik-import: " + done.text());
         return 1;
     }
-    std::printf("%s\n", printable(summary).c_str());
-    for (const std::string& note : notes) std::printf("  %s\n", printable(note).c_str());
+    printLine(stdout, summary);
+    for (const std::string& note : notes) printLine(stdout, "  " + note);
     return 0;
 }
 
@@ -119,12 +120,12 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    std::string summary, error;
+    std::string summary;
     std::vector<std::string> notes;
     if (!sheetFolder.empty()) {
         if (files.size() != 1 || !textLines.empty() || from || fitGiven || yUp)
             return usageError("--sheet DATA_DIR takes one file to write, SHEET.png, and no other option");
-        return finish(drawDataSheet(sheetFolder, files[0], summary, notes, error), summary, notes, error);
+        return finish(drawDataSheet(sheetFolder, files[0], summary, notes), summary, notes);
     }
     if (files.size() != (textLines.empty() ? 2u : 1u)) {
         std::fputs(kUsage, stderr);
@@ -155,15 +156,15 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
 
-    bool ok = false;
+    Result done;
     if (!textLines.empty()) {
-        ok = drawTextBoard(textLines, target, summary, notes, error);
+        done = drawTextBoard(textLines, target, summary, notes);
     } else if (rule.kind == DataKind::Music) {
-        ok = importMusic(source, target, from.value_or(0.0), summary, notes, error);
+        done = importMusic(source, target, from.value_or(0.0), summary, notes);
     } else if (rule.kind == DataKind::Scene) {
-        ok = importScene(source, target, yUp, summary, notes, error);
+        done = importScene(source, target, yUp, summary, notes);
     } else {
-        ok = importPicture(source, target, rule, fit, fitGiven, summary, notes, error);
+        done = importPicture(source, target, rule, fit, fitGiven, summary, notes);
     }
-    return finish(ok, summary, notes, error);
+    return finish(done, summary, notes);
 }

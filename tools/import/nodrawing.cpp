@@ -2,12 +2,12 @@
 // answer with the one line of withoutcairo.cpp.
 #include "drawing.h"
 
-bool drawTextBoard(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
-                   std::vector<std::string>& notes, std::string& error) {
-    return drawTextBoardWithoutCairo(lines, target, summary, notes, error);
+Result drawTextBoard(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
+                     std::vector<std::string>& notes) {
+    return drawTextBoardWithoutCairo(lines, target, summary, notes);
 }
 
-bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
-                   std::vector<std::string>& notes, std::string& error) {
-    return drawDataSheetWithoutCairo(folder, sheetPath, summary, notes, error);
+Result drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                     std::vector<std::string>& notes) {
+    return drawDataSheetWithoutCairo(folder, sheetPath, summary, notes);
 }

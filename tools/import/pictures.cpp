@@ -85,11 +85,10 @@ int gifFrames(const std::vector<std::uint8_t>& b) {
 
 // The show's own format back in: 8-bit through its palette, 24-bit, and the 32-bit (four plane)
 // files image editors write, read as one 8-bit picture four planes wide and then split.
-bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& bytes, Rgba& out, std::string& error) {
+Result readPcxSource(const std::string& path, const std::vector<std::uint8_t>& bytes, Rgba& out) {
     PcxHeader header;
     if (!readPcxHeader(bytes, header) || header.manufacturer != 10 || header.version != 5) {
-        error = path + ": not a version 5 PCX file";
-        return false;
+        return Result::failure(path, "not a version 5 PCX file");
     }
     std::vector<std::uint8_t> file = bytes;
     const bool fourPlanes = header.bitsPerPlane == 8 && header.planes == 4;
@@ -102,15 +101,14 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
         file[66] = static_cast<std::uint8_t>(header.lineLength() & 0xFF);
         file[67] = static_cast<std::uint8_t>(header.lineLength() >> 8);
         if (header.lineLength() > 65535) {
-            error = path + ": PCX line too long";
-            return false;
+            return Result::failure(path, "PCX line too long");
         }
     }
     PcxImage image;
-    if (!readPcx(path, file, true, image, &error)) return false;
+    if (Result loaded = loadPcx(file, path, image); !loaded) return loaded;
     if (image.pixels.empty()) {
-        error = path + ": a " + std::to_string(image.bits) + "-bit PCX picture, which the import cannot read";
-        return false;
+        return Result::failure(path,
+                               "a " + std::to_string(image.bits) + "-bit PCX picture, which the import cannot read");
     }
     const int width = header.width(), height = header.height();
     out.width = width;
@@ -134,34 +132,32 @@ bool readPcxSource(const std::string& path, const std::vector<std::uint8_t>& byt
         }
     }
     out.kind = sizeText(width, height) + " " + std::to_string(header.bits()) + "-bit PCX";
-    return true;
+    return Result::success();
 }
 
-bool readSource(const std::string& path, Rgba& out, std::vector<std::string>& notes, std::string& error) {
+Result readSource(const std::string& path, Rgba& out, std::vector<std::string>& notes) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes, error)) return false;
+    if (Result read = readFileBytes(path, bytes); !read) return read;
     if (!bytes.empty() && bytes[0] == 10) {
-        if (!readPcxSource(path, bytes, out, error)) return false;
+        if (Result read = readPcxSource(path, bytes, out); !read) return read;
     } else {
         const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
         int width = 0, height = 0, channels = 0;
         if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
-            error =
-                path + ": not a picture the import reads (PNG, JPEG, BMP, GIF, TGA or PCX): " + stbi_failure_reason();
-            return false;
+            return Result::failure(path,
+                                   std::string("not a picture the import reads (PNG, JPEG, BMP, GIF, TGA or PCX): ") +
+                                       stbi_failure_reason());
         }
         if (std::int64_t{width} * height > kMaxSourcePixels) {
-            error = path + ": a picture of " + sizeText(width, height) +
-                    " is too large: the import reads at most 67108864 pixels (8192x8192)";
-            return false;
+            return Result::failure(path, "a picture of " + sizeText(width, height) +
+                                             " is too large: the import reads at most 67108864 pixels (8192x8192)");
         }
         const bool deep = stbi_is_16_bit_from_memory(bytes.data(), length);
         out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
         if (deep) {
             stbi_us* data = stbi_load_16_from_memory(bytes.data(), length, &width, &height, &channels, 4);
             if (!data) {
-                error = path + ": cannot decode: " + stbi_failure_reason();
-                return false;
+                return Result::failure(path, std::string("cannot decode: ") + stbi_failure_reason());
             }
             for (std::size_t i = 0; i < out.pixels.size(); ++i) {
                 out.pixels[i] = static_cast<std::uint8_t>((data[i] * 255u + 32767u) / 65535u);
@@ -170,8 +166,7 @@ bool readSource(const std::string& path, Rgba& out, std::vector<std::string>& no
         } else {
             stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
             if (!data) {
-                error = path + ": cannot decode: " + stbi_failure_reason();
-                return false;
+                return Result::failure(path, std::string("cannot decode: ") + stbi_failure_reason());
             }
             std::memcpy(out.pixels.data(), data, out.pixels.size());
             stbi_image_free(data);
@@ -201,7 +196,7 @@ bool readSource(const std::string& path, Rgba& out, std::vector<std::string>& no
         }
     }
     if (out.alpha) out.kind += " with alpha";
-    return true;
+    return Result::success();
 }
 
 // Resizes the source into width x height by the fit: cover crops the source to the target's
@@ -270,10 +265,10 @@ void shrinkToFit(int sourceWidth, int sourceHeight, int roomWidth, int roomHeigh
 
 }  // namespace
 
-bool importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
-                   bool fitGiven, std::string& summary, std::vector<std::string>& notes, std::string& error) {
+Result importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
+                     bool fitGiven, std::string& summary, std::vector<std::string>& notes) {
     Rgba image;
-    if (!readSource(source, image, notes, error)) return false;
+    if (Result read = readSource(source, image, notes); !read) return read;
 
     // The size the target must have, and whether the fit matters for it.
     int width = kViewWidth, height = kViewHeight;
@@ -289,10 +284,8 @@ bool importPicture(const std::string& source, const std::string& target, const D
         const std::string colourPath =
             pathInFolder(std::filesystem::path(target).parent_path().string(), rule.colourFile);
         PcxImage colour;
-        std::string ignored;
-        if (std::filesystem::exists(colourPath) && readPcx(colourPath, {}, false, colour, &ignored) &&
-            colour.bits == 24 && colour.width > 0 && rule.x + colour.width <= kViewWidth &&
-            rule.y + colour.height <= kViewHeight) {
+        if (std::filesystem::exists(colourPath) && loadPcx(colourPath, colour) && colour.bits == 24 &&
+            colour.width > 0 && rule.x + colour.width <= kViewWidth && rule.y + colour.height <= kViewHeight) {
             width = colour.width;
             height = colour.height;
             fixedSize = true;
@@ -341,18 +334,20 @@ bool importPicture(const std::string& source, const std::string& target, const D
         bytes = datagen::encodePcx24(toRgb(sized));
         summary += "24-bit";
     }
-    if (!writeWholeFile(target, bytes.data(), bytes.size(), error, PendingFile::Sync::toDisk)) return false;
+    std::string error;  // names the file
+    if (!writeWholeFile(target, bytes.data(), bytes.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);
+    }
     // An overlay's matte must keep its size: say so when the one in place no longer has it.
     for (const DataFileRule& matte : dataFileRules()) {
         if (rule.kind != DataKind::Overlay || matte.colourFile != rule.name) continue;
         const std::string mattePath = pathInFolder(std::filesystem::path(target).parent_path().string(), matte.name);
         PcxImage old;
-        std::string ignored;
-        if (std::filesystem::exists(mattePath) && readPcx(mattePath, {}, false, old, &ignored) &&
+        if (std::filesystem::exists(mattePath) && loadPcx(mattePath, old) &&
             (old.width != width || old.height != height)) {
             notes.push_back("its matte " + mattePath + " is " + sizeText(old.width, old.height) +
                             ": import it again, zemrik-import PICTURE " + mattePath);
         }
     }
-    return true;
+    return Result::success();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/problem.h"
 #include "scenes/datarules.h"
 
 enum class Fit {
@@ -15,5 +16,5 @@ enum class Fit {
 // Converts the picture file `source` into what the rule asks for and writes it to target (a path
 // whose file name is the rule's). summary receives the one line that says what was done, notes
 // what else the creator should know (an animation's other pictures dropped, a matte to redo).
-bool importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
-                   bool fitGiven, std::string& summary, std::vector<std::string>& notes, std::string& error);
+Result importPicture(const std::string& source, const std::string& target, const DataFileRule& rule, Fit fit,
+                     bool fitGiven, std::string& summary, std::vector<std::string>& notes);

@@ -483,26 +483,22 @@ Chunk circlingFlight(const World& world) {
 
 }  // namespace
 
-bool importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
-                 std::vector<std::string>& notes, std::string& error) {
+Result importScene(const std::string& source, const std::string& target, bool yUp, std::string& summary,
+                   std::vector<std::string>& notes) {
     Bytes bytes;
-    if (!readFileBytes(source, bytes, error)) return false;
+    if (Result read = readFileBytes(source, bytes); !read) return read;
     if (bytes.size() < 6 || bytes[0] != 0x4D || bytes[1] != 0x4D) {
         const std::string other = otherFileKind(bytes);
-        error = source + ": not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
-                (other.empty() ? "" : ": it looks like " + other);
-        return false;
+        return Result::failure(source, "not a 3DS file (it does not start with the main chunk, 0x4D4D)" +
+                                           (other.empty() ? "" : ": it looks like " + other));
     }
     std::unique_ptr<World> world;
-    LoadStatus status = loadWorldFromBytes(bytes.data(), bytes.size(), source, world);
-    if (!status) {
-        error = status.message;
-        return false;
-    }
+    Result status = loadWorld(bytes, source, world);
+    if (!status) return status;
     std::vector<Chunk> top;
+    std::string error;
     if (!parseChunks(bytes, 0, bytes.size(), top, error) || top.empty() || top[0].id != 0x4D4D) {
-        error = source + ": not a 3DS scene" + (error.empty() ? "" : ": " + error);
-        return false;
+        return Result::failure(source, "not a 3DS scene" + (error.empty() ? "" : ": " + error));
     }
     Chunk& main = top[0];
     std::vector<std::string> changes;
@@ -526,11 +522,7 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         changes.push_back("turned from Y up to Z up");
         Bytes rewritten;
         writeChunk(main, rewritten);
-        const LoadStatus turned = loadWorldFromBytes(rewritten.data(), rewritten.size(), source, world);
-        if (!turned) {
-            error = turned.message;
-            return false;
-        }
+        if (Result turned = loadWorld(rewritten, source, world); !turned) return turned;
     }
     const double radius = sceneRadius(*world);
     if (radius > 0.0 && (radius < kSmallestRadius || radius > kLargestRadius)) {
@@ -548,22 +540,20 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
     Bytes out;
     writeChunk(main, out);
     std::unique_ptr<World> check;
-    status = loadWorldFromBytes(out.data(), out.size(), target, check);
+    status = loadWorld(out, target, check);
     if (status && !checkRenderable(*check, target)) {
         // What the show samples is missing: replace the keyframer with a flight round the scene.
-        const LoadStatus renderable = checkRenderable(*check, target);
+        const Result renderable = checkRenderable(*check, target);
         std::erase_if(main.children, [](const Chunk& c) { return c.id == 0xB000; });
         main.children.push_back(circlingFlight(*check));
-        const std::string why = renderable.message.substr(std::min(renderable.message.size(), target.size() + 2));
-        changes.push_back(why + ": added a camera circling the scene every 16 s");
+        changes.push_back(renderable.problem.what + ": added a camera circling the scene every 16 s");
         out.clear();
         writeChunk(main, out);
-        status = loadWorldFromBytes(out.data(), out.size(), target, check);
+        status = loadWorld(out, target, check);
     }
     if (status) status = checkRenderable(*check, target);
     if (!status) {
-        error = "the rewritten scene does not load: " + status.message;
-        return false;
+        return Result::failure({}, "the rewritten scene does not load: " + status.text());
     }
 
     std::uint64_t faces = 0;
@@ -584,10 +574,12 @@ bool importScene(const std::string& source, const std::string& target, bool yUp,
         if (!material.hasTexture || std::find(seen.begin(), seen.end(), material.textureName) != seen.end()) continue;
         seen.push_back(material.textureName);
         const std::string path = pathInFolder(folder.string(), material.textureName);
-        DataProblem problem;
-        if (!checkTextureFile(textureRule(material.textureName), path, problem, true)) {
-            notes.push_back("material \"" + material.name + "\": " + problem.text());
+        if (const Result texture = checkTextureFile(textureRule(material.textureName), path, true); !texture) {
+            notes.push_back("material \"" + material.name + "\": " + texture.text());
         }
     }
-    return writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk);
+    if (!writeWholeFile(target, out.data(), out.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
+    return Result::success();
 }

@@ -36,9 +36,10 @@ datagen::PictureKind pictureKind(DataKind kind) {
 
 // A PCX data file as the sheet draws it: 24-bit pictures in colour, 8-bit ones as the grey levels
 // (or, for backdrops, the cycle levels) the show takes from them.
-bool readPicture(const DataFileRule& rule, const std::string& path, datagen::Picture& picture, DataProblem& problem) {
+bool readPicture(const DataFileRule& rule, const std::string& path, datagen::Picture& picture, Result& checked) {
     PcxImage image;
-    if (!checkPictureFile(rule, path, image, problem) && !problem.warning) return false;
+    checked = checkPictureFile(rule, path, image);
+    if (!checked && !checked.problem.warning) return false;
     picture.kind = pictureKind(rule.kind);
     const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
     if (image.bits == 24) {
@@ -50,12 +51,12 @@ bool readPicture(const DataFileRule& rule, const std::string& path, datagen::Pic
 }
 
 // A texture as the show reads it: 256x256 pixels of blue, green, red after the 18-byte header.
-bool readTexture(const DataFileRule& rule, const std::string& path, datagen::Picture& picture, DataProblem& problem) {
-    if (!checkTextureFile(rule, path, problem) && !problem.warning) return false;
+bool readTexture(const DataFileRule& rule, const std::string& path, datagen::Picture& picture, Result& checked) {
+    checked = checkTextureFile(rule, path);
+    if (!checked && !checked.problem.warning) return false;
     std::vector<std::uint8_t> bytes;
-    std::string error;
     constexpr std::size_t kTexels = static_cast<std::size_t>(kTextureSide) * kTextureSide;
-    if (!readFileBytes(path, bytes, error) || bytes.size() < kTextureHeaderBytes + 3 * kTexels) return false;
+    if (!readFileBytes(path, bytes) || bytes.size() < kTextureHeaderBytes + 3 * kTexels) return false;
     picture.kind = datagen::PictureKind::Texture;
     picture.colour = {kTextureSide, kTextureSide, std::vector<std::uint8_t>(3 * kTexels)};
     for (std::size_t i = 0; i < kTexels; ++i) {
@@ -66,25 +67,24 @@ bool readTexture(const DataFileRule& rule, const std::string& path, datagen::Pic
 
 }  // namespace
 
-bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
-                   std::vector<std::string>& notes, std::string& error) {
+Result drawDataSheet(const std::string& folder, const std::string& sheetPath, std::string& summary,
+                     std::vector<std::string>& notes) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = folder + ": not a folder; name the data folder to draw (for example: data)";
-        return false;
+        return Result::failure(folder, "not a folder; name the data folder to draw (for example: data)");
     }
     std::vector<datagen::Picture> pictures;
     const auto add = [&](const DataFileRule& rule) {
         const std::string path = pathInFolder(folder, rule.name);
         datagen::Picture picture;
         picture.fileName = std::string(rule.name);
-        DataProblem problem;
-        const bool read = rule.kind == DataKind::Texture ? readTexture(rule, path, picture, problem)
-                                                         : readPicture(rule, path, picture, problem);
+        Result checked;
+        const bool read = rule.kind == DataKind::Texture ? readTexture(rule, path, picture, checked)
+                                                         : readPicture(rule, path, picture, checked);
         if (read) {
             pictures.push_back(std::move(picture));
         } else {
-            notes.push_back("not on the sheet: " + problem.text());
+            notes.push_back("not on the sheet: " + checked.text());
         }
     };
     std::vector<std::string> textures;
@@ -117,11 +117,13 @@ bool drawDataSheet(const std::string& folder, const std::string& sheetPath, std:
 
     const datagen::Bytes png = datagen::drawContactSheet(pictures, nullptr);
     if (png.empty()) {
-        error = sheetPath + ": cairo could not make the sheet's PNG";
-        return false;
+        return Result::failure(sheetPath, "cairo could not make the sheet's PNG");
     }
-    if (!writeWholeFile(sheetPath, png.data(), png.size(), error, PendingFile::Sync::toDisk)) return false;
+    std::string error;
+    if (!writeWholeFile(sheetPath, png.data(), png.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
     summary = sheetPath + ": " + std::to_string(pictures.size()) + " picture" + (pictures.size() == 1 ? "" : "s") +
               " of " + folder + " with their names";
-    return true;
+    return Result::success();
 }

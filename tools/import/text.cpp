@@ -50,12 +50,11 @@ std::string missingLetter(cairo_t* cr, const std::string& line) {
 
 }  // namespace
 
-bool drawTextBoard(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
-                   std::vector<std::string>& notes, std::string& error) {
+Result drawTextBoard(const std::vector<std::string>& lines, const std::string& target, std::string& summary,
+                     std::vector<std::string>& notes) {
     if (lines.size() > kMostLines) {
-        error = target + ": " + std::to_string(lines.size()) + " lines of text; a board holds at most " +
-                std::to_string(kMostLines) + " (a heading and five names)";
-        return false;
+        return Result::failure(target, std::to_string(lines.size()) + " lines of text; a board holds at most " +
+                                           std::to_string(kMostLines) + " (a heading and five names)");
     }
     datagen::Canvas scratch(8, 8);
     cairo_t* cr = scratch.cr();
@@ -65,17 +64,14 @@ bool drawTextBoard(const std::vector<std::string>& lines, const std::string& tar
         const std::string& line = lines[i];
         const std::string which = "line " + std::to_string(i + 1) + " " + quotedName(line);
         if (line.empty() || line.find_first_not_of(' ') == std::string::npos) {
-            error = target + ": line " + std::to_string(i + 1) + " is empty; give each --text some words";
-            return false;
+            return Result::failure(target, "line " + std::to_string(i + 1) + " is empty; give each --text some words");
         }
         if (!isPrintable(line)) {
-            error = target + ": " + which + " holds bytes that are no text (control characters or no UTF-8)";
-            return false;
+            return Result::failure(target, which + " holds bytes that are no text (control characters or no UTF-8)");
         }
         const std::string missing = missingLetter(cr, line);
         if (!missing.empty()) {
-            error = target + ": " + which + ": the board's font (DejaVu Sans Bold) has no letter " + missing;
-            return false;
+            return Result::failure(target, which + ": the board's font (DejaVu Sans Bold) has no letter " + missing);
         }
         const double size = datagen::boardLineSize(count, i);
         double fitted = size;
@@ -85,9 +81,9 @@ bool drawTextBoard(const std::vector<std::string>& lines, const std::string& tar
             fitted = std::max(size * kSmallestSize, size * squeezed / kSqueezed);
             const double squeeze = datagen::kLetteringRoom / datagen::letteringWidth(cr, line.c_str(), fitted);
             if (squeeze < kNarrowest) {
-                error = target + ": " + which + " is too long for the board, even in smaller letters; shorten it or " +
-                        "split it over two --text lines";
-                return false;
+                return Result::failure(target,
+                                       which + " is too long for the board, even in smaller letters; shorten it or " +
+                                           "split it over two --text lines");
             }
             char text[160];
             std::snprintf(text, sizeof text, "%s drawn at %.0f%% of its size%s to fit the board", which.c_str(),
@@ -102,5 +98,9 @@ bool drawTextBoard(const std::vector<std::string>& lines, const std::string& tar
                                             : "a heading and " + std::to_string(count - 1) + " names";
     summary = std::filesystem::path(target).filename().string() + ": a credits board of " + layout +
               " in the pack's style, 256x256 24-bit TGA";
-    return writeWholeFile(target, tga.data(), tga.size(), error, PendingFile::Sync::toDisk);
+    std::string error;
+    if (!writeWholeFile(target, tga.data(), tga.size(), error, PendingFile::Sync::toDisk)) {
+        return Result::failure({}, error);  // the writer's message names the file
+    }
+    return Result::success();
 }

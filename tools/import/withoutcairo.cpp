@@ -2,17 +2,15 @@
 // build cannot do, and what to do instead.
 #include "drawing.h"
 
-bool drawTextBoardWithoutCairo(const std::vector<std::string>&, const std::string& target, std::string&,
-                               std::vector<std::string>&, std::string& error) {
-    error = target +
-            ": this zemrik-import was built without text boards (cairo); paint the board and import it as a picture: "
-            "zemrik-import PICTURE " +
-            target;
-    return false;
+Result drawTextBoardWithoutCairo(const std::vector<std::string>&, const std::string& target, std::string&,
+                                 std::vector<std::string>&) {
+    return Result::failure(target,
+                           "this zemrik-import was built without text boards (cairo); paint the board and import it "
+                           "as a picture: zemrik-import PICTURE " +
+                               target);
 }
 
-bool drawDataSheetWithoutCairo(const std::string&, const std::string& sheetPath, std::string&,
-                               std::vector<std::string>&, std::string& error) {
-    error = sheetPath + ": this zemrik-import was built without contact sheets (cairo)";
-    return false;
+Result drawDataSheetWithoutCairo(const std::string&, const std::string& sheetPath, std::string&,
+                                 std::vector<std::string>&) {
+    return Result::failure(sheetPath, "this zemrik-import was built without contact sheets (cairo)");
 }

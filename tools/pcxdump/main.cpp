@@ -8,9 +8,8 @@
 
 static int dump(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(path, bytes, error)) {
-        std::printf("%s\n", error.c_str());
+    if (const Result read = readFileBytes(path, bytes); !read) {
+        std::printf("%s\n", read.text().c_str());
         return 1;
     }
     std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
@@ -26,8 +25,8 @@ static int dump(const std::string& path) {
         }
     }
     PcxImage image;
-    if (!readPcx(path, bytes, true, image, &error)) {
-        std::printf("  decode: failed: %s\n", error.c_str());
+    if (const Result decoded = loadPcx(bytes, path, image); !decoded) {
+        std::printf("  decode: failed: %s\n", decoded.text().c_str());
         return 1;
     }
     std::printf("  decode: %dx%d, %d bits, %zu pixel bytes\n", image.width, image.height, image.bits,

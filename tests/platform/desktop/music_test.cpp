@@ -84,7 +84,7 @@ TEST(DecodeMp3, AnyRateAndChannelCountBecomes44100StereoOfTheSameLength) {
     for (const Case c : {Case{"tone-44100-stereo.mp3", 3.0}, Case{"tone-22050-mono.mp3", 2.0}}) {
         std::vector<std::int16_t> samples;
         std::string error;
-        ASSERT_TRUE(decodeMp3(kAudio + c.file, samples, error)) << error;
+        ASSERT_TRUE(decodeMp3(kAudio + c.file, samples).report(error)) << error;
         const double seconds = static_cast<double>(samples.size() / 2) / 44100.0;
         // The encoder pads a little at either end.
         EXPECT_NEAR(seconds, c.seconds, 0.1) << c.file;
@@ -98,7 +98,7 @@ TEST(DecodeMp3, MissingOrNonMp3FilesAreReportedByName) {
     for (const std::string& path : {kAudio + "absent.mp3", kAudio + "not-mp3.mp3", kAudio}) {
         std::vector<std::int16_t> samples;
         std::string error;
-        EXPECT_FALSE(decodeMp3(path, samples, error)) << path;
+        EXPECT_FALSE(decodeMp3(path, samples).report(error)) << path;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_TRUE(samples.empty());
     }
@@ -140,7 +140,7 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
     for (const Case& c : cases) {
         std::vector<std::int16_t> samples;
         std::string error;
-        EXPECT_FALSE(decodeMp3Bytes(c.bytes.data(), c.bytes.size(), "tune.mp3", samples, error)) << c.what;
+        EXPECT_FALSE(decodeMp3(c.bytes, "tune.mp3", samples).report(error)) << c.what;
         EXPECT_EQ(error, std::string("tune.mp3: ") + c.message) << c.what;
         EXPECT_TRUE(samples.empty()) << c.what;
     }
@@ -151,10 +151,10 @@ TEST(DecodeMp3, FilesThatAreNotMpegAudioAreRefusedByKind) {
     ASSERT_TRUE(testsupport::writeBytes(path, wav));
     std::vector<std::int16_t> samples;
     std::string error;
-    EXPECT_FALSE(decodeMp3(path, samples, error));
+    EXPECT_FALSE(decodeMp3(path, samples).report(error));
     EXPECT_EQ(error, path + ": a RIFF/WAVE file, not an MP3 stream, expected an MP3 file; fix: zemrik-import " + path +
                          " " + path);
-    EXPECT_FALSE(decodeMp3(kAudio + "not-mp3.mp3", samples, error));
+    EXPECT_FALSE(decodeMp3(kAudio + "not-mp3.mp3", samples).report(error));
     EXPECT_NE(error.find("; fix: zemrik-import MUSIC " + kAudio + "not-mp3.mp3"), std::string::npos) << error;
 }
 
@@ -195,12 +195,12 @@ TEST(DecodeMp3, GenuineMp3sOfAnyShapePlay) {
         }
         std::vector<std::int16_t> samples;
         std::string error;
-        ASSERT_TRUE(decodeMp3Bytes(mp3.data(), mp3.size(), "tune.mp3", samples, error)) << what << ": " << error;
+        ASSERT_TRUE(decodeMp3(mp3, "tune.mp3", samples).report(error)) << what << ": " << error;
         EXPECT_NEAR(static_cast<double>(samples.size() / 2) / 44100.0, 1.0, 0.15) << what;
         EXPECT_LT(strongestElsewhere(samples, 0.0, 1000.0), -30.0) << what;  // the tone, not noise
         // Cut inside its last frame, it still plays.
         mp3.resize(mp3.size() - (c.id3v1 ? 128 : 0) - 50);
-        EXPECT_TRUE(decodeMp3Bytes(mp3.data(), mp3.size(), "tune.mp3", samples, error)) << what << ": " << error;
+        EXPECT_TRUE(decodeMp3(mp3, "tune.mp3", samples).report(error)) << what << ": " << error;
     }
 }
 
@@ -240,7 +240,7 @@ TEST(ResampleToShowRate, ImagesAndAliasesStayBelowMinus80Dbfs) {
 TEST(DecodeMp3, A22050HzTrackHasNothingAboveItsOwnBand) {
     std::vector<std::int16_t> samples;
     std::string error;
-    ASSERT_TRUE(decodeMp3(kAudio + "tone-22050-mono.mp3", samples, error)) << error;
+    ASSERT_TRUE(decodeMp3(kAudio + "tone-22050-mono.mp3", samples).report(error)) << error;
     EXPECT_LT(strongestElsewhere(samples, 11025.0, 0.0), -80.0);
 }
 
