@@ -240,10 +240,15 @@ void BM_Raster_TexturedSmall(benchmark::State& state) {
 BENCHMARK(BM_Raster_TexturedSmall);
 
 // The fillers behind drawPolygonList against the plain fan filler (bench/plain_fan.h) on the same
-// records: about 30000 triangles of a few pixels each (164 x 92 cells of 3.9 pixels), and the whole
-// view as two triangles. Items are triangles; read each pair's times as a ratio.
+// records: about 30000 triangles of a few pixels each (164 x 92 cells of 3.9 pixels), about 1800 of
+// some 130 pixels (40 x 22 cells of 16 pixels), and the whole view as two triangles. Items are
+// triangles; read each pair's times as a ratio.
 std::vector<PolygonRecord> tinyRecords(std::int32_t type, const std::uint32_t* texture) {
     return smallRecords<164, 92>(type, texture);
+}
+
+std::vector<PolygonRecord> mediumRecords(std::int32_t type, const std::uint32_t* texture) {
+    return smallRecords<40, 22>(type, texture);
 }
 
 std::vector<PolygonRecord> largeRecords(std::int32_t type, const std::uint32_t* texture) {
@@ -268,6 +273,8 @@ void fanRecords(benchmark::State& state, const std::vector<PolygonRecord>& recor
     std::vector<std::uint32_t> keys(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) keys[i] = static_cast<std::uint32_t>(i) << 16;
     const auto count = static_cast<std::uint32_t>(records.size());
+    std::int64_t pixels = 0;
+    for (const Corners& each : flatCorners(records)) pixels += pixelsOf(each.triangle);
     for (auto _ : state) {
         if (kPlain) {
             drawPolygonListPlain(keys.data(), records.data(), view.data(), count);
@@ -278,6 +285,7 @@ void fanRecords(benchmark::State& state, const std::vector<PolygonRecord>& recor
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+    state.counters["pixels/triangle"] = static_cast<double>(pixels) / static_cast<double>(records.size());
 }
 
 template <bool kPlain>
@@ -294,6 +302,21 @@ void BM_Raster_FanTinyTextured(benchmark::State& state) {
 }
 BENCHMARK(BM_Raster_FanTinyTextured<false>)->Name("BM_Raster_FanTinyTextured");
 BENCHMARK(BM_Raster_FanTinyTextured<true>)->Name("BM_Raster_FanTinyTexturedPlain");
+
+template <bool kPlain>
+void BM_Raster_FanMediumFlat(benchmark::State& state) {
+    fanRecords<kPlain>(state, mediumRecords(kPolygonFlat, nullptr));
+}
+BENCHMARK(BM_Raster_FanMediumFlat<false>)->Name("BM_Raster_FanMediumFlat");
+BENCHMARK(BM_Raster_FanMediumFlat<true>)->Name("BM_Raster_FanMediumFlatPlain");
+
+template <bool kPlain>
+void BM_Raster_FanMediumTextured(benchmark::State& state) {
+    const std::vector<std::uint32_t> texture = makeTexture();
+    fanRecords<kPlain>(state, mediumRecords(kPolygonTextured, texture.data()));
+}
+BENCHMARK(BM_Raster_FanMediumTextured<false>)->Name("BM_Raster_FanMediumTextured");
+BENCHMARK(BM_Raster_FanMediumTextured<true>)->Name("BM_Raster_FanMediumTexturedPlain");
 
 template <bool kPlain>
 void BM_Raster_FanLargeFlat(benchmark::State& state) {

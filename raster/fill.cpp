@@ -182,17 +182,19 @@ struct TexturedSpanFast {
 struct TexturedSpanAvx2 {
     ViewBuffer view;
     const std::uint32_t* texture;
-    // Set by prepare() before the triangle's first span: the steps by 0 to 7 pixels.
+    // Set by prepare() before the triangle's first span: the steps by 0 to 7 pixels. They are formed
+    // in vector registers: written lane by lane to memory and read back whole, they would wait for the
+    // eight stores to retire (a wide load cannot be forwarded from narrow stores) before the first
+    // span of every triangle could form its indices.
     std::uint32_t du, dv8;
-    alignas(32) std::uint32_t uRamp[8], vRamp[8];
+    __m256i uRamp8, vRamp8;
 
-    void prepare(const Fixed16* gradient) {
+    __attribute__((target("avx2"))) void prepare(const Fixed16* gradient) {
         du = static_cast<std::uint32_t>(gradient[0]);
         dv8 = static_cast<std::uint32_t>(gradient[1]) << 8;
-        for (std::uint32_t k = 0; k < 8; ++k) {
-            uRamp[k] = k * du;
-            vRamp[k] = k * dv8;
-        }
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        uRamp8 = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lanes);
+        vRamp8 = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv8)), lanes);
     }
 
     // Lane k holds the index of pixel k in its upper half; the shuffle gathers the upper halves of each
@@ -226,8 +228,6 @@ struct TexturedSpanAvx2 {
         const std::int32_t count = xr - xl;
         const std::uint32_t u = static_cast<std::uint32_t>(start[0]);
         const std::uint32_t v8 = static_cast<std::uint32_t>(start[1]) << 8;
-        const __m256i uRamp8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(uRamp));
-        const __m256i vRamp8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(vRamp));
         // Pixel k reads the texel at (u + k du, v + k dv) modulo 2^32 whichever way it is reached, so
         // the last group is placed at the span's end, overlapping the one before it: no remainder loop.
         const auto at = [&](std::uint32_t k) __attribute__((target("avx2"))) {
@@ -249,29 +249,91 @@ struct TexturedSpanAvx2 {
             eight(last, uLast, vLast);
             return;
         }
-        // Under 8 pixels, whatever the exact length, one of two straight paths: each of the first four
-        // (or eight) positions is written from its own texel, a position past the span's end taken as
-        // its last pixel again, so exactly the span is written, without a loop to leave at the count.
+        // Under 8 pixels, whatever the exact length, one of two straight paths: the positions of the
+        // first four (or eight) are written from the last down, each from its own texel at a position
+        // cut to the span's last pixel. A position past the end thus writes the last pixel, and the
+        // position of the last pixel writes it again, last, with its own texel: exactly the span is
+        // written, without a loop to leave at the count, and every index is taken from its word by a
+        // fixed shift.
         const auto [uFirst, vFirst] = at(0);
         const __m256i words = indices8(uFirst, vFirst);
         const auto low = static_cast<std::uint64_t>(_mm256_extract_epi64(words, 0));  // pixels 0 .. 3
         const auto last = static_cast<std::uint32_t>(count - 1);
-        if (count <= 4) {
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                const std::uint32_t place = k < last ? k : last;
-                pixel[place] = texture[(low >> (16 * place)) & 0xffffu];
+        const auto downFrom = [&](std::uint64_t four, std::uint32_t first) {
+            for (std::uint32_t k = 4; k-- > 0;) {
+                const std::uint32_t place = first + k < last ? first + k : last;
+                pixel[place] = texture[(four >> (16 * k)) & 0xffffu];
             }
+        };
+        if (count <= 4) {
+            downFrom(low, 0);
             return;
         }
         const auto high = static_cast<std::uint64_t>(_mm256_extract_epi64(words, 2));  // pixels 4 .. 7
+        downFrom(high, 4);
         for (std::uint32_t k = 0; k < 4; ++k) pixel[k] = texture[(low >> (16 * k)) & 0xffffu];
-        for (std::uint32_t k = 4; k < 8; ++k) {
-            const std::uint32_t place = k < last ? k : last;
-            pixel[place] = texture[(high >> (16 * (place - 4))) & 0xffffu];
-        }
     }
 };
+#endif
 
+// A record's fan (0, k, k + 1) as the fillers' scratch triangles, each handed to fill. Records with
+// fewer than 3 or more than 8 corners, and textured ones without texels, give none.
+template <class Fill>
+void flatFan(const PolygonRecord& record, Fill&& fill) {
+    const int n = record.vertexCount;
+    if (n < 3 || n > kMaxPolygonVertices) return;
+    const ScreenVertex* v = record.vertices;
+    for (int k = 1; k + 1 < n; ++k) {
+        const FlatTriangle triangle = {{v[0].x, v[0].y}, {v[k].x, v[k].y}, {v[k + 1].x, v[k + 1].y}};
+        fill(triangle);
+    }
+}
+
+template <class Fill>
+void texturedFan(const PolygonRecord& record, Fill&& fill) {
+    const int n = record.vertexCount;
+    if (n < 3 || n > kMaxPolygonVertices || record.texture == nullptr) return;
+    const ScreenVertex* v = record.vertices;
+    for (int k = 1; k + 1 < n; ++k) {
+        const TexturedTriangle triangle = {{v[0].x, v[0].y, v[0].u, v[0].v},
+                                           {v[k].x, v[k].y, v[k].u, v[k].v},
+                                           {v[k + 1].x, v[k + 1].y, v[k + 1].u, v[k + 1].v}};
+        fill(triangle);
+    }
+}
+
+std::uint64_t colourPair(std::uint32_t colour) {
+    return (static_cast<std::uint64_t>(colour) << 32) | colour;
+}
+
+// drawPolygonList's loop over the keys, each record drawn by its type's filler: the table's two
+// entries, polygonFillers[kPolygonFlat] and [kPolygonTextured], as drawFlat and drawTextured.
+template <class DrawFlat, class DrawTextured>
+void drawRecords(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, std::uint32_t count,
+                 std::size_t recordSize, DrawFlat&& drawFlat, DrawTextured&& drawTextured) {
+    const unsigned char* const base = reinterpret_cast<const unsigned char*>(polygons);
+    // Depth order jumps about the record array, and the pixels written since a record was built have
+    // pushed it out of the cache: ask for the record a few keys ahead (its header and first corners).
+    constexpr std::uint32_t kAhead = 4;
+    for (std::uint32_t i = count; i-- > 0;) {
+        if (i >= kAhead) {
+            const unsigned char* const ahead =
+                base + static_cast<std::size_t>(sortedIndices[i - kAhead] >> 16) * recordSize;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        const std::size_t index = sortedIndices[i] >> 16;
+        const PolygonRecord& record = *reinterpret_cast<const PolygonRecord*>(base + index * recordSize);
+        if (record.type == kPolygonFlat) {
+            drawFlat(record);
+        } else if (record.type == kPolygonTextured) {
+            drawTextured(record);
+        }
+    }
+}
+
+#ifdef ZEMRIK_SPANS_AVX2
 // The walk and the span loop in one body compiled for AVX2, so that the span loop is inlined.
 __attribute__((target("avx2,bmi"), flatten)) void fillTexturedTriangleAvx2(const TexturedTriangle& triangle,
                                                                            const std::uint32_t* texture,
@@ -280,6 +342,25 @@ __attribute__((target("avx2,bmi"), flatten)) void fillTexturedTriangleAvx2(const
     sink.view = view;
     sink.texture = texture;
     walkTriangleFast(triangle, sink);
+}
+
+// The whole list in one body compiled for AVX2: a frame of many small triangles spends much of its time
+// between triangles, and here the record's dispatch, its fan, the walk and both span loops are one
+// loop, without a call or a look at the processor's features per triangle.
+__attribute__((target("avx2,bmi"), flatten)) void drawPolygonListAvx2(const std::uint32_t* sortedIndices,
+                                                                      const PolygonRecord* polygons, ViewBuffer view,
+                                                                      std::uint32_t count, std::size_t recordSize) {
+    drawRecords(
+        sortedIndices, polygons, count, recordSize,
+        [view](const PolygonRecord& record) {
+            const FlatSpanFast sink{view, colourPair(record.colour)};
+            flatFan(record, [sink](const FlatTriangle& triangle) { walkTriangleFast(triangle, sink); });
+        },
+        [view](const PolygonRecord& record) {
+            texturedFan(record, [&record, view](const TexturedTriangle& triangle) {
+                fillTexturedTriangleAvx2(triangle, record.texture, view);
+            });
+        });
 }
 
 // Asked once; the features are read before any static constructor may have run, hence the init.
@@ -292,25 +373,13 @@ const bool hasWideSpans = [] {
 bool wideSpansAllowed = true;
 
 void drawFlatFan(const PolygonRecord& record, ViewBuffer view) {
-    const int n = record.vertexCount;
-    if (n < 3 || n > kMaxPolygonVertices) return;
-    const ScreenVertex* v = record.vertices;
-    for (int k = 1; k + 1 < n; ++k) {
-        const FlatTriangle triangle = {{v[0].x, v[0].y}, {v[k].x, v[k].y}, {v[k + 1].x, v[k + 1].y}};
-        fillFlatTriangle(triangle, record.colour, view);
-    }
+    flatFan(record, [&record, view](const FlatTriangle& triangle) { fillFlatTriangle(triangle, record.colour, view); });
 }
 
 void drawTexturedFan(const PolygonRecord& record, ViewBuffer view) {
-    const int n = record.vertexCount;
-    if (n < 3 || n > kMaxPolygonVertices || record.texture == nullptr) return;
-    const ScreenVertex* v = record.vertices;
-    for (int k = 1; k + 1 < n; ++k) {
-        const TexturedTriangle triangle = {{v[0].x, v[0].y, v[0].u, v[0].v},
-                                           {v[k].x, v[k].y, v[k].u, v[k].v},
-                                           {v[k + 1].x, v[k + 1].y, v[k + 1].u, v[k + 1].v}};
+    texturedFan(record, [&record, view](const TexturedTriangle& triangle) {
         fillTexturedTriangle(triangle, record.texture, view);
-    }
+    });
 }
 
 }  // namespace
@@ -320,8 +389,7 @@ const PolygonFiller polygonFillers[kPolygonFillerSlots] = {
 };
 
 void fillFlatTriangle(const FlatTriangle& triangle, std::uint32_t colour, ViewBuffer view) {
-    const std::uint64_t pair = (static_cast<std::uint64_t>(colour) << 32) | colour;
-    walkTriangleFast(triangle, FlatSpanFast{view, pair});
+    walkTriangleFast(triangle, FlatSpanFast{view, colourPair(colour)});
 }
 
 bool wideSpans() {
@@ -361,22 +429,13 @@ void fillTexturedTriangleReference(const TexturedTriangle& triangle, const std::
 
 void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, ViewBuffer view,
                      std::uint32_t count, std::size_t recordSize) {
-    const unsigned char* const base = reinterpret_cast<const unsigned char*>(polygons);
-    // Depth order jumps about the record array, and the pixels written since a record was built have
-    // pushed it out of the cache: ask for the record a few keys ahead (its header and first corners).
-    constexpr std::uint32_t kAhead = 4;
-    for (std::uint32_t i = count; i-- > 0;) {
-        if (i >= kAhead) {
-            const unsigned char* const ahead =
-                base + static_cast<std::size_t>(sortedIndices[i - kAhead] >> 16) * recordSize;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
-        const std::size_t index = sortedIndices[i] >> 16;
-        const PolygonRecord& record = *reinterpret_cast<const PolygonRecord*>(base + index * recordSize);
-        const std::int32_t type = record.type;
-        if (type < 0 || type >= kPolygonFillerSlots) continue;
-        if (const PolygonFiller filler = polygonFillers[type]) filler(record, view);
+#ifdef ZEMRIK_SPANS_AVX2
+    if (wideSpans()) {
+        drawPolygonListAvx2(sortedIndices, polygons, view, count, recordSize);
+        return;
     }
+#endif
+    drawRecords(
+        sortedIndices, polygons, count, recordSize, [view](const PolygonRecord& record) { drawFlatFan(record, view); },
+        [view](const PolygonRecord& record) { drawTexturedFan(record, view); });
 }

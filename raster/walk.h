@@ -184,14 +184,17 @@ void walkTriangle(const Vertex (&triangle)[3], Sink&& sink) {
     }
 }
 
-// The walk above with its running values held in locals and the rows between two corners stepped
-// without looking at segment ends or the view's bottom: per row only the span is formed. It hands the
-// sink exactly the spans of walkTriangle<WalkBounds::kClampToView>, in the same order, by the same
-// arithmetic: a run of n rows (the shorter side's rows left, cut at row 360) is drawn with n - 1
-// plain steps between its rows, then each side takes the step that the walk above takes after the
-// run's last row, ending its segment when its row count reaches 0. The sink is taken by value so
-// that pixel stores cannot be thought to change it; a sink with prepare(gradient) gets it once per
-// triangle, before its first span.
+// The walk above with its running values held in locals and the rows stepped in two plain loops, one
+// above the middle corner's row and one from it down: it hands the sink exactly the spans of
+// walkTriangle<WalkBounds::kClampToView>, in the same order, by the same arithmetic. Once the first row
+// lies inside the view, every corner lies above -1 pixel, where fxCeil is monotone; then the long side
+// crosses the rows firstRow .. endRow - 1, the chain the same rows split at middleRow, both sides end
+// together, and the plain walk's segment ends reduce to this: the rows firstRow .. endRow - 1 cut at
+// row 360, the chain side taking up its lower segment afresh on middleRow while the long side steps on.
+// A loop steps its sides after its last row too, which the plain walk leaves out where a segment ends;
+// the values so made are never used. A small triangle thus pays for two loop ends and nothing between
+// them. The sink is taken by value so that pixel stores cannot be thought to change it; a sink with
+// prepare(gradient) gets it once per triangle, before its first span.
 template <class Vertex, class Sink>
 void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
     using Side = WalkSide<Vertex>;
@@ -210,7 +213,8 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
 
     // A triangle whose first row is at or below the view's last draws nothing whatever its shape: no
     // division is spent on it.
-    if (fxCeil(top.y) >= kViewHeight) return;
+    const std::int32_t firstRow = fxCeil(top.y);
+    if (firstRow >= kViewHeight) return;
     const std::int32_t height = fxSub(bottom.y, top.y);
     if (height == 0) return;
     const std::int32_t t = fxDiv(fxSub(middle.y, top.y), height);
@@ -230,12 +234,10 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
         sink.prepare(static_cast<const Fixed16*>(gradient));
     }
 
-    // Starts the segment p -> q: rows it crosses (false when none), x and, on the left, the
-    // attributes on its first row, and their steps.
-    auto startRun = [](const Vertex& p, const Vertex& q, bool attributes, std::int32_t& rows, Fixed16& x,
+    // Starts the segment p -> q crossing `rows` rows (never 0, so p and q differ in y): x and, on the
+    // left, the attributes on its first row, and their steps.
+    auto startRun = [](const Vertex& p, const Vertex& q, std::int32_t rows, bool attributes, Fixed16& x,
                        Fixed16& xSlope, Fixed16* a, Fixed16* aSlope) {
-        rows = fxCeil(q.y) - fxCeil(p.y);
-        if (rows <= 0) return false;
         const std::int32_t dy = fxSub(q.y, p.y);
         const std::int32_t prestep =
             fxSub(static_cast<std::int32_t>(static_cast<std::uint32_t>(fxCeil(p.y)) << 16), p.y);
@@ -246,32 +248,21 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
                                     prestep, a[i], aSlope[i]);
             }
         }
-        return true;
     };
 
+    const std::int32_t middleRow = fxCeil(middle.y);
+    const std::int32_t endRow = fxCeil(bottom.y);
+    if (endRow - firstRow <= 0) return;
     // The long side runs top -> bottom; the chain top -> middle -> bottom. w < 0: the long side is left.
     const bool longIsLeft = w < 0;
-    std::int32_t longRows, chainRows;
-    Fixed16 longX, longSlope, chainX, chainSlope;
+    Fixed16 longX, longSlope, chainX = 0, chainSlope = 0;
     Fixed16 a[kSlots] = {}, aSlope[kSlots] = {};
-    bool chainOnLower = false;
-    if (!startRun(top, bottom, longIsLeft, longRows, longX, longSlope, a, aSlope)) return;
-    if (!startRun(top, middle, !longIsLeft, chainRows, chainX, chainSlope, a, aSlope)) {
-        chainOnLower = true;
-        if (!startRun(middle, bottom, !longIsLeft, chainRows, chainX, chainSlope, a, aSlope)) return;
-    }
+    startRun(top, bottom, endRow - firstRow, longIsLeft, longX, longSlope, a, aSlope);
 
-    std::int32_t row = fxCeil(top.y);
-    for (;;) {
-        if (row >= kViewHeight) return;
-        std::int32_t leftX = longIsLeft ? longX : chainX;
-        std::int32_t rightX = longIsLeft ? chainX : longX;
-        const Fixed16 leftSlope = longIsLeft ? longSlope : chainSlope;
-        const Fixed16 rightSlope = longIsLeft ? chainSlope : longSlope;
-        const std::int32_t run = longRows < chainRows ? longRows : chainRows;
-        const std::int32_t room = kViewHeight - row;
-        const std::int32_t drawn = run < room ? run : room;
-        for (std::int32_t k = 1;; ++k) {
+    // Rows from .. to - 1, the sides stepped after each.
+    auto rows = [&](std::int32_t from, std::int32_t to, Fixed16& leftX, Fixed16 leftSlope, Fixed16& rightX,
+                    Fixed16 rightSlope) {
+        for (std::int32_t row = from; row < to; ++row) {
             const std::int32_t xl = fxCeil(leftX);
             std::int32_t xr = fxCeil(rightX);
             if (xr > kViewWidth) xr = kViewWidth;
@@ -282,48 +273,26 @@ void walkTriangleFast(const Vertex (&triangle)[3], Sink sink) {
                 for (int i = 0; i < kAttributes; ++i) start[i] = fxAdd(a[i], fxMulShift(gradient[i], subpixel, 16));
                 sink(row, xl, xr, static_cast<const Fixed16*>(start), static_cast<const Fixed16*>(gradient));
             }
-            ++row;
-            if (k == drawn) break;
             leftX = fxAdd(leftX, leftSlope);
             rightX = fxAdd(rightX, rightSlope);
             for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
         }
-        if (row >= kViewHeight) return;  // row 360 reached inside the run or at its end
-        (longIsLeft ? longX : chainX) = leftX;
-        (longIsLeft ? chainX : longX) = rightX;
-        longRows -= run;
-        chainRows -= run;
-        // The step after the run's last row: the left side first, and the triangle ends when it runs
-        // out, before the right side moves.
-        bool leftGoesOn;
+    };
+    auto part = [&](std::int32_t from, std::int32_t to) {
+        if (to > kViewHeight) to = kViewHeight;
         if (longIsLeft) {
-            if (longRows != 0) {
-                longX = fxAdd(longX, longSlope);
-                for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
-                leftGoesOn = true;
-            } else {
-                leftGoesOn = false;  // the long side has a single segment
-            }
-        } else if (chainRows != 0) {
-            chainX = fxAdd(chainX, chainSlope);
-            for (int i = 0; i < kAttributes; ++i) a[i] = fxAdd(a[i], aSlope[i]);
-            leftGoesOn = true;
+            rows(from, to, longX, longSlope, chainX, chainSlope);
         } else {
-            leftGoesOn = !chainOnLower && startRun(middle, bottom, true, chainRows, chainX, chainSlope, a, aSlope);
-            chainOnLower = true;
+            rows(from, to, chainX, chainSlope, longX, longSlope);
         }
-        if (!leftGoesOn) return;
-        if (longIsLeft) {
-            if (chainRows != 0) {
-                chainX = fxAdd(chainX, chainSlope);
-            } else {
-                if (chainOnLower || !startRun(middle, bottom, false, chainRows, chainX, chainSlope, a, aSlope)) return;
-                chainOnLower = true;
-            }
-        } else {
-            if (longRows == 0) return;
-            longX = fxAdd(longX, longSlope);
-        }
+    };
+    if (middleRow > firstRow) {
+        startRun(top, middle, middleRow - firstRow, !longIsLeft, chainX, chainSlope, a, aSlope);
+        part(firstRow, middleRow);
+    }
+    if (endRow > middleRow && middleRow < kViewHeight) {
+        startRun(middle, bottom, endRow - middleRow, !longIsLeft, chainX, chainSlope, a, aSlope);
+        part(middleRow, endRow);
     }
 }
 

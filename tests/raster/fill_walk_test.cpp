@@ -197,6 +197,47 @@ TEST(FillWalkTest, FastWalkHandsOverTheSameSpans) {
     EXPECT_GT(drawn, 15000);
 }
 
+// The shapes where the fast walk's two row loops meet the plain walk's segment ends: an empty upper or
+// lower part, the middle corner's row at, just above or below the view's last row, one-row parts and
+// parts over tiny heights (the coarse reciprocal and the mended slope), corners just above -1 pixel
+// and at it (where the first row leaves the view), either side long, and equal y in every order.
+TEST(FillWalkTest, FastWalkMatchesThePlainWalkWhereItsPartsMeet) {
+    struct Case {
+        const char* name;
+        TexturedVertex a, b, c;
+    };
+    const Case cases[] = {
+        {"flat top", {px(10), px(20), 0, 0}, {px(30), px(20), px(9), 0}, {px(15), px(30), 0, px(9)}},
+        {"flat bottom", {px(15), px(20), 0, 0}, {px(30), px(30), px(9), 0}, {px(10), px(30), 0, px(9)}},
+        {"long side left", {px(10), px(20), 0, 0}, {px(40), px(25.5), px(9), 0}, {px(12), px(31), 0, px(9)}},
+        {"long side right", {px(40), px(20), 0, 0}, {px(10), px(25.5), px(9), 0}, {px(38), px(31), 0, px(9)}},
+        {"middle on the last row", {px(5), px(350), 0, 0}, {px(60), px(359.5), px(9), 0}, {px(9), px(370), 0, px(9)}},
+        {"middle on row 360", {px(5), px(350), 0, 0}, {px(60), px(360), px(9), 0}, {px(9), px(370), 0, px(9)}},
+        {"middle below the view", {px(5), px(355), 0, 0}, {px(60), px(361), px(9), 0}, {px(9), px(365), 0, px(9)}},
+        {"bottom on row 360", {px(5), px(350.25), 0, 0}, {px(60), px(355), px(9), 0}, {px(9), px(360), 0, px(9)}},
+        {"one row each", {px(5), px(9.5), 0, 0}, {px(60), px(10.5), px(9), 0}, {px(9), px(11.25), 0, px(9)}},
+        {"tiny upper height", {0, px(186) - 64, 0, 0}, {px(500), px(186) + 64, px(99), 0}, {0, px(200), 0, px(9)}},
+        {"tiny lower height", {0, px(180), 0, 0}, {px(500), px(186) - 64, px(99), 0}, {px(3), px(186) + 64, 0, px(9)}},
+        {"narrow and coarse", {px(100), px(10), 0, 0}, {px(101.5), px(40), px(200), px(-70)}, {px(100), px(70), 0, 0}},
+        {"just above -1 pixel", {px(3), -65535, 0, 0}, {px(20), px(4), px(9), 0}, {px(1), px(8), 0, px(9)}},
+        {"top at -1 pixel", {px(3), -65536, 0, 0}, {px(20), px(4), px(9), 0}, {px(1), px(8), 0, px(9)}},
+        {"all on one y", {px(3), px(7), 0, 0}, {px(20), px(7), px(9), 0}, {px(1), px(7), 0, px(9)}},
+        {"needle", {INT32_MIN, 0, 0, 0}, {INT32_MAX, 1, px(9), 0}, {0, INT32_MAX, 0, px(9)}},
+    };
+    for (const Case& c : cases) {
+        const TexturedVertex corners[3] = {c.a, c.b, c.c};
+        // Every order of the corners: the sort keeps equal y in their order, which picks the sides.
+        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& order : orders) {
+            const TexturedTriangle triangle = {corners[order[0]], corners[order[1]], corners[order[2]]};
+            FlatTriangle flat;
+            toFlat(triangle, flat);
+            EXPECT_EQ(fastSpansOf(triangle), spansOf<WalkBounds::kClampToView>(triangle)) << c.name;
+            EXPECT_EQ(fastSpansOf(flat), spansOf<WalkBounds::kClampToView>(flat)) << c.name;
+        }
+    }
+}
+
 // The fillers write exactly the walk's spans.
 TEST(FillWalkTest, FillersWriteExactlyTheWalksSpans) {
     InViewCorners corners(4242);
@@ -217,6 +258,60 @@ TEST(FillWalkTest, FillersWriteExactlyTheWalksSpans) {
             ASSERT_EQ(view.view()[p] == 5u, expected[p] == 1) << "triangle " << i << ", pixel " << p;
         }
     }
+}
+
+// drawPolygonList against the reference fillers run record by record, fan by fan, in the keys' order:
+// small and larger records of 1 to 9 corners, every type (only 4 and 7 draw), textured ones without
+// texels, keys out of order. With AVX2 the list takes its own loop; without, the filler table.
+TEST_P(FillLoopTest, PolygonListDrawsWhatTheReferenceFillersDraw) {
+    InViewCorners corners(8086);
+    std::mt19937 random(1977);
+    std::vector<std::uint32_t> texture(kTextureTexels);
+    for (std::uint32_t& texel : texture) texel = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
+    const std::int32_t types[] = {kPolygonFlat, kPolygonTextured, kPolygonTextured, kPolygonMovie, 0, -1, 8, 100};
+    std::vector<PolygonRecord> records(3000);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        PolygonRecord& record = records[i];
+        record.type = types[random() % std::size(types)];
+        record.colour = static_cast<std::uint32_t>(random()) & 0x00ffffffu;
+        record.texture = random() % 16 ? texture.data() : nullptr;
+        record.vertexCount = random() % 8 ? 3 + static_cast<int>(random() % 6) : static_cast<int>(random() % 10);
+        const TexturedVertex first = corners.next();
+        const int reach = i % 5 ? 4 : 80;
+        for (ScreenVertex& vertex : record.vertices) {
+            const TexturedVertex corner = corners.nearby(first, reach);
+            vertex = {corner.x, corner.y, 0, corner.u, corner.v};
+        }
+    }
+    std::vector<std::uint32_t> keys(records.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        keys[k] = static_cast<std::uint32_t>((k * 7919) % records.size()) << 16 | (random() & 0xffffu);
+    }
+    GuardedView list;
+    drawPolygonList(keys.data(), records.data(), list.view(), static_cast<std::uint32_t>(keys.size()),
+                    sizeof(PolygonRecord));
+    GuardedView reference;
+    for (std::size_t k = keys.size(); k-- > 0;) {
+        const PolygonRecord& record = records[keys[k] >> 16];
+        const bool flat = record.type == kPolygonFlat;
+        if (!flat && (record.type != kPolygonTextured || record.texture == nullptr)) continue;
+        if (record.vertexCount < 3 || record.vertexCount > kMaxPolygonVertices) continue;
+        const ScreenVertex* v = record.vertices;
+        for (int j = 1; j + 1 < record.vertexCount; ++j) {
+            const TexturedTriangle triangle = {{v[0].x, v[0].y, v[0].u, v[0].v},
+                                               {v[j].x, v[j].y, v[j].u, v[j].v},
+                                               {v[j + 1].x, v[j + 1].y, v[j + 1].u, v[j + 1].v}};
+            if (flat) {
+                FlatTriangle corners3;
+                toFlat(triangle, corners3);
+                fillFlatTriangleReference(corners3, record.colour, reference.view());
+            } else {
+                fillTexturedTriangleReference(triangle, record.texture, reference.view());
+            }
+        }
+    }
+    EXPECT_TRUE(list == reference);
+    EXPECT_GT(list.countDrawn(), kViewPixels / 4);
 }
 
 // Records of any coordinates, types, counts and corners never write outside the view.
