@@ -2,11 +2,11 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -18,9 +18,12 @@
 
 constexpr int kEscapeKey = 27;
 
-// Seconds of processor time used by every thread of the process.
+// Seconds of processor time used by every thread of the process (not clock(), which counts wall time
+// on Windows).
 static double processSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 static double steadySeconds() {
@@ -130,6 +133,8 @@ void LiveConsole::open(const std::string& title, bool fullscreen, int width, int
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = createRenderer(window_);
     if (!renderer_) fail("cannot draw into the window");
+    SDL_RendererInfo created{};
+    if (SDL_GetRendererInfo(renderer_, &created) == 0 && created.name) rendererName_ = created.name;
     // A renderer that draws on the processor converts, enlarges, clears and sends the whole window every
     // frame; our own loops do the same picture with a fraction of the work (ZEMRIK_LIVE_PRESENT=renderer
     // keeps the renderer, for comparing the two).
@@ -262,9 +267,11 @@ void LiveConsole::reportStats() {
     stats_.reported = true;
     const double cpu = processSeconds() - stats_.startCpu;
     std::printf(
-        "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %.6f rest_cpu %.6f wall %.6f path %s\n",
+        "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %.6f rest_cpu %.6f wall %.6f path %s "
+        "renderer %s\n",
         stats_.frames, framebuffer_ ? stats_.changed : -1L, pacer_.missed - stats_.startMissed, stats_.presentCpu,
-        cpu - stats_.presentCpu, steadySeconds() - stats_.startWall, framebuffer_ ? "framebuffer" : "renderer");
+        cpu - stats_.presentCpu, steadySeconds() - stats_.startWall, framebuffer_ ? "framebuffer" : "renderer",
+        rendererName_.c_str());
     std::fflush(stdout);
 }
 
