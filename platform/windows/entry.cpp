@@ -36,9 +36,10 @@ static void writeToConsole(DWORD which, FILE* stream, int fd) {
     if (handle != -1) SetStdHandle(which, reinterpret_cast<HANDLE>(handle));
 }
 
+// Attached to the console it was started from, if any, the program also hears Ctrl+C there (a GUI
+// program hears none of its own), also when its output is redirected.
 static void attachToCallersConsole() {
     const bool out = hasStandardHandle(STD_OUTPUT_HANDLE), err = hasStandardHandle(STD_ERROR_HANDLE);
-    if (out && err) return;
     // Started by a double-click or from another GUI program, there is no console to attach to, and
     // the messages that matter reach the viewer in a message box.
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
