@@ -12,7 +12,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 
 # zemrik_mingw_library(NAME module...): an imported target with the static link line pkg-config gives.
-# SDL's own entry point (SDL2main, -mwindows, main renamed SDL_main) is left out: the programs keep their console main().
+# SDL's own entry point (SDL2main, -mwindows, main renamed SDL_main) is left out: zemrik.exe has its own
+# (platform/windows/entry.cpp), zemrik-import.exe keeps its console main().
 function(zemrik_mingw_library name)
   pkg_check_modules(${name} REQUIRED ${ARGN})
   set(flags ${${name}_STATIC_LDFLAGS})
@@ -71,10 +72,16 @@ target_compile_options(zemrik_platform PRIVATE ${ZEMRIK_WARNINGS})
 target_link_libraries(zemrik_platform PUBLIC zemrik_core zemrik::SDL2 zemrik::MPG123 zemrik::SOXR zemrik::PNG)
 
 set(ZEMRIK_WINDOWS_RESOURCES ${PROJECT_SOURCE_DIR}/packaging/windows/zemrik.rc)
-add_executable(zemrik ${ZEMRIK_PROGRAM_SOURCES} ${ZEMRIK_WINDOWS_RESOURCES})
+# zemrik.exe is a GUI program (no console window behind the show on a double-click); it starts in
+# platform/windows/entry.cpp (wmain), which finds the caller's console and the wide command line, then
+# calls the shared main() under another name. zemrik-import.exe stays a console program.
+add_executable(zemrik ${ZEMRIK_PROGRAM_SOURCES} ${PROJECT_SOURCE_DIR}/platform/windows/entry.cpp
+                      ${ZEMRIK_WINDOWS_RESOURCES})
+set_source_files_properties(${ZEMRIK_PROGRAM_SOURCES} PROPERTIES COMPILE_DEFINITIONS main=zemrikMain)
 target_compile_options(zemrik PRIVATE ${ZEMRIK_WARNINGS})
 target_compile_definitions(zemrik PRIVATE ZEMRIK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(zemrik PRIVATE zemrik_platform)
+target_link_options(zemrik PRIVATE -mwindows -municode)
 
 # zemrik-import without its text pictures (they need Cairo, which this build does not carry).
 set(ZEMRIK_IMPORT_TEXT OFF CACHE BOOL "zemrik-import --text (needs Cairo)" FORCE)

@@ -1,5 +1,6 @@
 // The program's entry: reads the added options, installs the live or the capture back-end, and runs
-// the show through WinMain, or checks a data folder.
+// the show through WinMain, or checks a data folder. (zemrik.exe first passes through
+// platform/windows/entry.cpp, which calls this main() under another name.)
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -2,11 +2,11 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -18,9 +18,12 @@
 
 constexpr int kEscapeKey = 27;
 
-// Seconds of processor time used by every thread of the process.
+// Seconds of processor time used by every thread of the process (not clock(), which counts wall time
+// on Windows).
 static double processSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 static double steadySeconds() {
@@ -32,8 +35,25 @@ static bool environmentSet(const char* name) {
     return value && *value;
 }
 
-// The renderer, accelerated where one exists; with vsync where it offers it.
-static SDL_Renderer* createRenderer(SDL_Window* window) {
+// Wine draws Direct3D, SDL's first choice on Windows, through the host's OpenGL under a made-up adapter
+// name (a GeForce, even on Mesa's llvmpipe), which hides a software rasterizer from drawsInSoftware.
+static bool runningUnderWine() {
+#ifdef _WIN32
+    void* ntdll = SDL_LoadObject("ntdll.dll");
+    const bool wine = ntdll && SDL_LoadFunction(ntdll, "wine_get_version");
+    if (ntdll) SDL_UnloadObject(ntdll);
+    SDL_ClearError();
+    return wine;
+#else
+    return false;
+#endif
+}
+
+// The renderer, accelerated where one exists; with vsync where it offers it. Under Wine SDL's OpenGL
+// renderer is asked for first (a user's SDL_RENDER_DRIVER still wins): the same driver Direct3D would
+// reach, under its real name.
+static SDL_Renderer* createRenderer(SDL_Window* window, bool sdlChoice) {
+    if (!sdlChoice && runningUnderWine()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_Renderer* renderer = withoutChatter(
         [&] { return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
     if (renderer) return renderer;
@@ -128,20 +148,23 @@ void LiveConsole::open(const std::string& title, bool fullscreen, int width, int
     // The window's own pixels, where we draw into them, go straight to the display: SDL would otherwise
     // route them through a GL texture, on the very software rasterizer they replace.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = createRenderer(window_);
-    if (!renderer_) fail("cannot draw into the window");
-    // A renderer that draws on the processor converts, enlarges, clears and sends the whole window every
-    // frame; our own loops do the same picture with a fraction of the work (ZEMRIK_LIVE_PRESENT=renderer
-    // keeps the renderer, for comparing the two).
+    // ZEMRIK_LIVE_PRESENT=renderer keeps SDL's renderer, SDL's choice, for comparing with our own loops.
     const char* present = std::getenv("ZEMRIK_LIVE_PRESENT");
-    if (drawsInSoftware(renderer_) && !(present && std::string_view(present) == "renderer")) {
+    const bool keepRenderer = present && std::string_view(present) == "renderer";
+    renderer_ = createRenderer(window_, keepRenderer);
+    if (!renderer_) fail("cannot draw into the window");
+    SDL_RendererInfo created{};
+    if (SDL_GetRendererInfo(renderer_, &created) == 0 && created.name) rendererName_ = created.name;
+    // A renderer that draws on the processor converts, enlarges, clears and sends the whole window every
+    // frame; our own loops do the same picture with a fraction of the work.
+    if (!keepRenderer && drawsInSoftware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
         if (withoutChatter([&] { return SDL_GetWindowSurface(window_); })) {
             framebuffer_ = std::make_unique<Framebuffer>();
             startFramebuffer(*framebuffer_, picture_, settings_.scale);
         } else {
-            renderer_ = createRenderer(window_);  // a video driver without window pixels (Wayland)
+            renderer_ = createRenderer(window_, false);  // a video driver without window pixels (Wayland)
             if (!renderer_) fail("cannot draw into the window");
         }
     }
@@ -262,9 +285,11 @@ void LiveConsole::reportStats() {
     stats_.reported = true;
     const double cpu = processSeconds() - stats_.startCpu;
     std::printf(
-        "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %.6f rest_cpu %.6f wall %.6f path %s\n",
+        "zemrik: live stats frames %ld changed %ld missed %ld present_cpu %.6f rest_cpu %.6f wall %.6f path %s "
+        "renderer %s\n",
         stats_.frames, framebuffer_ ? stats_.changed : -1L, pacer_.missed - stats_.startMissed, stats_.presentCpu,
-        cpu - stats_.presentCpu, steadySeconds() - stats_.startWall, framebuffer_ ? "framebuffer" : "renderer");
+        cpu - stats_.presentCpu, steadySeconds() - stats_.startWall, framebuffer_ ? "framebuffer" : "renderer",
+        rendererName_.c_str());
     std::fflush(stdout);
 }
 

@@ -79,6 +79,7 @@ private:
     SDL_Texture* texture_ = nullptr;            // the picture as copied from the surface
     SDL_Texture* stage_ = nullptr;              // sharp: the whole-multiple enlargement before the smooth step
     std::unique_ptr<Framebuffer> framebuffer_;  // in place of the renderer where that draws in software
+    std::string rendererName_;                  // SDL's name of the renderer first created, for the stats
     int stageMultiple_ = 0;
     bool videoStarted_ = false;
     PixelRect windowed_;  // where the window was before full screen; empty until known
