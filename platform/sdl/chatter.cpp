@@ -7,9 +7,16 @@
 
 #include <cstdio>
 
+// Where the muted lines go: Windows names its null device NUL.
+#ifdef _WIN32
+static constexpr const char* kNullDevice = "NUL";
+#else
+static constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 MutedStandardError::MutedStandardError() {
     std::fflush(stderr);
-    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int devNull = ::open(kNullDevice, O_WRONLY | O_CLOEXEC);
     if (devNull < 0) return;
     saved_ = ::dup(2);
     if (saved_ >= 0) ::dup2(devNull, 2);
