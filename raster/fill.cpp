@@ -306,11 +306,10 @@ std::uint64_t colourPair(std::uint32_t colour) {
     return (static_cast<std::uint64_t>(colour) << 32) | colour;
 }
 
-// drawPolygonList's loop over the keys, each record drawn by its type's filler: the table's two
-// entries, polygonFillers[kPolygonFlat] and [kPolygonTextured], as drawFlat and drawTextured.
-template <class DrawFlat, class DrawTextured>
+// drawPolygonList's loop over the keys, last first, each record handed to draw.
+template <class Draw>
 void drawRecords(const std::uint32_t* sortedIndices, const PolygonRecord* polygons, std::uint32_t count,
-                 std::size_t recordSize, DrawFlat&& drawFlat, DrawTextured&& drawTextured) {
+                 std::size_t recordSize, Draw&& draw) {
     const unsigned char* const base = reinterpret_cast<const unsigned char*>(polygons);
     // Depth order jumps about the record array, and the pixels written since a record was built have
     // pushed it out of the cache: ask for the record a few keys ahead (its header and first corners).
@@ -324,12 +323,7 @@ void drawRecords(const std::uint32_t* sortedIndices, const PolygonRecord* polygo
             __builtin_prefetch(ahead + 128);
         }
         const std::size_t index = sortedIndices[i] >> 16;
-        const PolygonRecord& record = *reinterpret_cast<const PolygonRecord*>(base + index * recordSize);
-        if (record.type == kPolygonFlat) {
-            drawFlat(record);
-        } else if (record.type == kPolygonTextured) {
-            drawTextured(record);
-        }
+        draw(*reinterpret_cast<const PolygonRecord*>(base + index * recordSize));
     }
 }
 
@@ -346,21 +340,22 @@ __attribute__((target("avx2,bmi"), flatten)) void fillTexturedTriangleAvx2(const
 
 // The whole list in one body compiled for AVX2: a frame of many small triangles spends much of its time
 // between triangles, and here the record's dispatch, its fan, the walk and both span loops are one
-// loop, without a call or a look at the processor's features per triangle.
+// loop, without a call or a look at the processor's features per triangle. The two types drawn are the
+// filler table's two slots, drawFlatFan and drawTexturedFan, with their walks inlined; every other type
+// draws nothing, as its empty slot does.
 __attribute__((target("avx2,bmi"), flatten)) void drawPolygonListAvx2(const std::uint32_t* sortedIndices,
                                                                       const PolygonRecord* polygons, ViewBuffer view,
                                                                       std::uint32_t count, std::size_t recordSize) {
-    drawRecords(
-        sortedIndices, polygons, count, recordSize,
-        [view](const PolygonRecord& record) {
+    drawRecords(sortedIndices, polygons, count, recordSize, [view](const PolygonRecord& record) {
+        if (record.type == kPolygonFlat) {
             const FlatSpanFast sink{view, colourPair(record.colour)};
             flatFan(record, [sink](const FlatTriangle& triangle) { walkTriangleFast(triangle, sink); });
-        },
-        [view](const PolygonRecord& record) {
+        } else if (record.type == kPolygonTextured) {
             texturedFan(record, [&record, view](const TexturedTriangle& triangle) {
                 fillTexturedTriangleAvx2(triangle, record.texture, view);
             });
-        });
+        }
+    });
 }
 
 // Asked once; the features are read before any static constructor may have run, hence the init.
@@ -435,7 +430,9 @@ void drawPolygonList(const std::uint32_t* sortedIndices, const PolygonRecord* po
         return;
     }
 #endif
-    drawRecords(
-        sortedIndices, polygons, count, recordSize, [view](const PolygonRecord& record) { drawFlatFan(record, view); },
-        [view](const PolygonRecord& record) { drawTexturedFan(record, view); });
+    drawRecords(sortedIndices, polygons, count, recordSize, [view](const PolygonRecord& record) {
+        const std::int32_t type = record.type;
+        if (type < 0 || type >= kPolygonFillerSlots) return;
+        if (const PolygonFiller filler = polygonFillers[type]) filler(record, view);
+    });
 }
