@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/printable.h"
+
 // platform/desktop/main.cpp's main(), renamed for this program by packaging/windows/windows.cmake.
 int zemrikMain(int argc, char** argv);
 
@@ -80,10 +82,9 @@ int wmain(int argc, wchar_t** wideArgv) {
     std::vector<std::string> arguments(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
         if (asciiArgument(wideArgv[i], arguments[i])) continue;
-        std::fprintf(stderr,
-                     "zemrik: \"%s\": on Windows a name with non-ASCII letters must be of a file or folder that "
-                     "exists (make the folder first, or use a plain ASCII name)\n",
-                     narrow(wideArgv[i], CP_UTF8).c_str());
+        printMessage(quotedName(narrow(wideArgv[i], CP_UTF8)) +
+                     ": on Windows a name with non-ASCII letters must be of a file or folder that exists (make "
+                     "the folder first, or use a plain ASCII name)");
         return 2;
     }
     std::vector<char*> argv;
